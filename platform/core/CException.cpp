@@ -77,6 +77,12 @@ CString CFileException::causeMessage() const {
     if (m_bInPlace)
         return withName("%sは書き込みましたが、ディスクが書き込みを確認しませんでした。",
                         "ファイルは書き込みましたが、ディスクが書き込みを確認しませんでした。");
+    if (m_nInterruptedSave == interruptedMember)
+        return withName("%sは、途中で止まった保存の一部のため使えません。",
+                        "途中で止まった保存の一部のため、ファイルを使えません。");
+    if (m_nInterruptedSave == interruptedBeside)
+        return withName("フォルダに途中で止まったほかの保存があるため、%sを保存できません。",
+                        "フォルダに途中で止まったほかの保存があるため、保存できません。");
     // A file that must not be replaced: said as such, not as a refused access.
     if (m_cause == accessDenied && m_lOsError == EEXIST)
         return withName("%sは既にあるため書き込めません。", "同じ名前のファイルが既にあります。");

@@ -47,6 +47,10 @@ class CFileException : public CException {
     // The file was put in place; only the disk did not confirm that it keeps it (a failed
     // synchronisation of its folder).
     bool m_bInPlace = false;
+    // A save cut short that this process may not finish holds the file (interruptedMember) or
+    // its folder (interruptedBeside); m_strDetail says where and why.
+    enum { interruptedNone, interruptedMember, interruptedBeside };
+    int m_nInterruptedSave = interruptedNone;
     // Lines the message ends with (what a rollback left as another program saved it).
     CString m_strDetail;
 

@@ -1,7 +1,7 @@
 #include "platform/core/CFile.h"
 
-#include "platform/core/CommitRecord.h"
 #include "platform/core/FileReplacement.h"
+#include "platform/core/FolderJournal.h"
 #include "platform/core/Path.h"
 #include "platform/core/PendingFiles.h"
 
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -84,6 +85,41 @@ bool replacementTarget(const std::string &native, std::string &target, bool &exi
     return false;
 }
 
+// The folder and name of the file a path names, through a link that names one.
+void fileOf(const std::string &native, std::string &folder, std::string &name) {
+    struct stat st {};
+    std::string real = native;
+    if (::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        const std::unique_ptr<char, void (*)(void *)> resolved(::realpath(native.c_str(), nullptr),
+                                                               std::free);
+        if (resolved)
+            real = resolved.get();
+    }
+    folder = FileReplacement::FolderOf(real);
+    name = FileReplacement::NameOf(real);
+}
+
+// A new temporary beside the target, locked: 0 and its descriptor, or the errno value.
+int createTemporary(FileReplacement::AsideFile &aside, mode_t mode, int &fd) {
+    const int dir = aside.folder->Descriptor();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        aside.temporary = FileReplacement::HiddenName('t');
+        fd = ::openat(dir, aside.temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EINTR || errno == EEXIST)
+                continue;
+            return errno;
+        }
+        // Locked before anyone takes it for an ended writer's; one who did first has removed it.
+        const int locked = FileReplacement::TryLock(fd);
+        if (locked != EAGAIN && FileReplacement::StillNamed(dir, aside.temporary.c_str(), fd))
+            return 0;
+        ::close(fd);
+        fd = -1;
+    }
+    return EEXIST;
+}
+
 } // namespace
 
 CFile::CFile() = default;
@@ -115,6 +151,20 @@ bool CFile::Open(const CString &path, UINT flags, CFileException *error) {
 
     const bool reading = access == modeRead || access == modeReadWrite;
     const bool writing = access != modeRead || (flags & modeCreate);
+
+    // A file of a save cut short is used only once that save is finished or undone; one a live
+    // writer commits is waited for.
+    {
+        std::string folder, name;
+        fileOf(native, folder, name);
+        const FolderJournal::Verdict verdict = FolderJournal::Settle(folder, true);
+        if (verdict.state == FolderJournal::State::Busy || verdict.Holds(name)) {
+            const CFileException refusal = FolderJournal::Refusal(verdict, path, folder, name);
+            if (error)
+                *error = refusal;
+            return false;
+        }
+    }
     int oflags = O_CLOEXEC;
     oflags |= access == modeRead ? O_RDONLY : access == modeWrite ? O_WRONLY : O_RDWR;
     if (flags & modeCreate) {
@@ -148,13 +198,13 @@ bool CFile::Open(const CString &path, UINT flags, CFileException *error) {
         }
     }
     // A replacement is written under a hidden name in the target's folder, held open so that
-    // the file is found again wherever the folder is moved. A commit that a writer which has
-    // ended left part way there is finished first.
+    // the file is found again wherever the folder is moved. The hidden files that ended writers
+    // left there go the first time this process writes into it.
     FileReplacement::AsideFile aside;
     int fd = -1;
     int err = 0;
     if (replacing) {
-        CommitRecord::RecoverFolder(FileReplacement::FolderOf(target));
+        FolderJournal::SweepOnce(FileReplacement::FolderOf(target));
         aside.folder = FileReplacement::HeldFolder::Open(FileReplacement::FolderOf(target), err);
         aside.target = target;
         // Only a name that was free is kept free: a file that takes it meanwhile is not replaced.
@@ -164,24 +214,14 @@ bool CFile::Open(const CString &path, UINT flags, CFileException *error) {
     // The new contents of a file being replaced are no one else's to read before the old
     // file's rights are copied.
     const mode_t mode = replacing && exists ? FileReplacement::TemporaryMode(old) : 0666;
-    for (int attempt = 0; err == 0; ++attempt) {
-        if (replacing) {
-            if (!aside.temporary.empty())
-                FileReplacement::Release(aside.temporary);
-            aside.temporary = FileReplacement::HiddenName('t');
-            fd = ::openat(aside.folder->Descriptor(), aside.temporary.c_str(),
-                          (oflags & O_ACCMODE) | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        } else {
-            fd = ::open(native.c_str(), oflags, 0666);
-        }
-        if (fd >= 0)
-            break;
-        if (errno != EINTR && !(replacing && errno == EEXIST && attempt < 100))
-            err = errno;
+    if (err == 0 && replacing) {
+        err = createTemporary(aside, mode, fd);
+    } else {
+        while (err == 0 && (fd = ::open(native.c_str(), oflags, 0666)) < 0)
+            if (errno != EINTR)
+                err = errno;
     }
     if (fd < 0) {
-        if (replacing && !aside.temporary.empty())
-            FileReplacement::Release(aside.temporary);
         // A missing folder of a file to be created is a bad path.
         const int cause = (err == ENOENT && (flags & modeCreate))
                               ? int(CFileException::badPath)
@@ -208,15 +248,15 @@ bool CFile::Open(const CString &path, UINT flags, CFileException *error) {
         }
     } catch (...) {
         // Out of memory: nothing made stays.
-        ::close(fd);
         if (replacing)
             aside.Remove();
+        ::close(fd);
         throw;
     }
     if (err != 0) {
-        ::close(fd);
         if (replacing)
             aside.Remove();
+        ::close(fd);
         fail(error, CFileException::OsErrorToException(err), err, path);
         return false;
     }
@@ -316,19 +356,35 @@ void CFile::closeFile(PendingFiles *pending) {
     int err = m_writeError;
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
-    struct stat st {};
-    if (err == 0 && ::fstat(fd, &st) != 0)
-        err = errno;
+    // A descriptor of the same open file keeps the temporary locked, and readable for its
+    // digest, until it is put in place or removed.
+    int kept = -1;
+    if (err == 0) {
+        FileReplacement::RaiseDescriptorLimit();
+        kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (kept < 0)
+            err = errno;
+    }
     releaseDescriptor();
     if (::close(fd) != 0 && errno != EINTR && err == 0)
         err = errno;
     if (err != 0) {
         dropTemporary();
+        if (kept >= 0)
+            ::close(kept);
         failClose(err);
     }
     FileReplacement::AsideFile aside = std::move(m_aside);
     m_aside = FileReplacement::AsideFile();
-    aside.identity = FileReplacement::FileIdentity::Of(st);
+    try {
+        aside.lock = std::make_shared<FileReplacement::Descriptor>(kept);
+    } catch (...) {
+        aside.Remove();
+        ::close(kept);
+        m_closeFailure.m_cause = CFileException::genericException;
+        m_closeFailure.m_lOsError = ENOMEM;
+        throw;
+    }
     PendingFiles own;
     try {
         // Added, or removed when the list cannot grow.

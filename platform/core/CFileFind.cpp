@@ -1,6 +1,8 @@
 #include "platform/core/CFileFind.h"
 
 #include "platform/core/CommitRecord.h"
+#include "platform/core/FileReplacement.h"
+#include "platform/core/FolderJournal.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/Path.h"
 
@@ -86,8 +88,9 @@ bool CFileFind::FindFile(const CString &pattern) {
     if (!m_folder.IsEmpty() && !Path::ToNative(m_folder, native))
         return false;
 
-    // A commit that a writer which has ended left part way is finished before the folder is read.
-    CommitRecord::RecoverFolder(native);
+    // A commit that a writer which has ended left part way is finished before the folder is
+    // read; the hidden files such writers left go after.
+    const bool settled = FolderJournal::Settle(native, false).state == FolderJournal::State::Clean;
     std::error_code ec;
     std::filesystem::directory_iterator it(native, ec);
     if (ec)
@@ -96,14 +99,21 @@ bool CFileFind::FindFile(const CString &pattern) {
         if (MatchesName(dots, name))
             m_entries.push_back({CString(dots), true});
     }
-    // Every entry is listed under a name that carries its native spelling.
+    // Every entry is listed under a name that carries its native spelling; the files of
+    // ours that stand beside a file being saved are not.
+    std::vector<std::string> hidden;
     while (!ec && it != std::filesystem::directory_iterator()) {
         std::error_code dirEc;
-        const CString entry = Path::FromNative(it->path().filename().string());
-        if (MatchesName(entry, name))
+        const std::string file = it->path().filename().string();
+        const CString entry = Path::FromNative(file);
+        if (FileReplacement::HiddenKind(file) != 0 || CommitRecord::IsSetFileName(file))
+            hidden.push_back(file);
+        else if (file != CommitRecord::FILE_NAME && MatchesName(entry, name))
             m_entries.push_back({entry, it->is_directory(dirEc)});
         it.increment(ec);
     }
+    if (settled && !ec)
+        FolderJournal::Sweep(native, hidden);
     if (ec) {
         Close();
         return false;

@@ -1,352 +1,248 @@
 #include "platform/core/CommitRecord.h"
 
-#include <cerrno>
+#include "platform/core/FileReplacement.h"
+
+#include <algorithm>
 #include <charconv>
-#include <dirent.h>
-#include <fcntl.h>
-#include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <set>
 
 namespace {
 
-constexpr char kHeading[] = "zentrova commit 1";
+constexpr char kHeading[] = "zentrova commit 2";
 constexpr char kEnd[] = "end";
-// A record is a few lines a file; anything larger is no record of ours.
-constexpr off_t kLargestRecord = 16 * 1024 * 1024;
+constexpr std::size_t kChecksumField = 33; // 32 hex digits and the NUL
+constexpr std::size_t kLongestName = 255;
+constexpr std::size_t kLongestPath = 4096;
+constexpr char kSetPrefix[] = ".~zentrova.set.";
+constexpr std::uint32_t kMostFolders = 1000000;
 
-void addField(std::string &bytes, const std::string &field) {
-    bytes += field;
+constexpr std::size_t kLengthDigits = 10;
+
+// Appending, which allocates nothing where the string has room.
+void addField(std::string &bytes, std::string_view field) {
+    bytes.append(field);
     bytes += '\0';
 }
 
-void addNumber(std::string &bytes, std::uint64_t value) { addField(bytes, std::to_string(value)); }
+void addNumber(std::string &bytes, std::int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    addField(bytes, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+void addFlag(std::string &bytes, bool flag) { addField(bytes, flag ? "1" : "0"); }
+
+void addHex(std::string &bytes, const ContentDigest &digest) {
+    char hex[32];
+    digest.WriteHex(hex);
+    addField(bytes, std::string_view(hex, sizeof hex));
+}
 
 // The fields of a record, each ended by a NUL.
 class Fields {
   public:
-    explicit Fields(const std::string &bytes) : m_bytes(bytes) {}
-    bool text(std::string &out) {
+    explicit Fields(std::string_view bytes) : m_bytes(bytes) {}
+    bool text(std::string_view &out, std::size_t longest) {
         const std::size_t end = m_bytes.find('\0', m_at);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos || end - m_at > longest)
             return false;
-        out.assign(m_bytes, m_at, end - m_at);
+        out = m_bytes.substr(m_at, end - m_at);
         m_at = end + 1;
         return true;
     }
+    bool text(std::string &out, std::size_t longest) {
+        std::string_view field;
+        if (!text(field, longest))
+            return false;
+        out.assign(field);
+        return true;
+    }
     template <typename T> bool number(T &out) {
-        std::string field;
-        if (!text(field) || field.empty())
+        std::string_view field;
+        if (!text(field, 20) || field.empty())
             return false;
         const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), out);
         return ec == std::errc() && end == field.data() + field.size();
     }
     bool flag(bool &out) {
-        std::string field;
-        if (!text(field) || (field != "0" && field != "1"))
+        std::string_view field;
+        if (!text(field, 1) || (field != "0" && field != "1"))
             return false;
         out = field == "1";
         return true;
     }
+    bool digest(ContentDigest &out) {
+        std::string_view hash;
+        return number(out.size) && text(hash, 32) && out.ParseHex(hash);
+    }
     bool atEnd() const { return m_at == m_bytes.size(); }
 
   private:
-    const std::string &m_bytes;
+    std::string_view m_bytes;
     std::size_t m_at = 0;
 };
 
-// A name of the folder that is no folder or link: a file we may remove.
-bool isFile(int dir, const char *name) {
-    struct stat st {};
-    return ::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+// A name of a file of the folder itself, as a record may hold it.
+bool plainName(std::string_view name) {
+    return !name.empty() && name.size() <= kLongestName && name != "." && name != ".." &&
+           name.find('/') == std::string_view::npos && name != CommitRecord::FILE_NAME;
 }
 
-// The bytes of a record, and when it was written.
-bool readWhole(int dir, const std::string &name, std::string &bytes, std::int64_t &written) {
-    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLargestRecord;
-    if (whole) {
-        written = FileReplacement::FileIdentity::Of(st).modified;
-        bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        whole = done == bytes.size();
-    }
-    ::close(fd);
-    return whole;
+bool allZero(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
 }
 
 } // namespace
 
-void CommitRecord::Prepare() {
-    m_bytes.clear();
-    m_flagOffsets.clear();
-    addField(m_bytes, kHeading);
-    addField(m_bytes, name);
-    addNumber(m_bytes, folders.size());
-    for (const std::string &folder : folders)
-        addField(m_bytes, folder);
-    addNumber(m_bytes, madeFolders.size());
-    for (const std::string &folder : madeFolders)
-        addField(m_bytes, folder);
-    addNumber(m_bytes, entries.size());
+void CommitRecord::AppendTo(std::string &bytes) const {
+    const std::size_t start = bytes.size();
+    addField(bytes, kHeading);
+    // The length, of fixed width, is known at the end.
+    const std::size_t length = bytes.size();
+    bytes.append(kLengthDigits, '0');
+    bytes += '\0';
+    addField(bytes, setId);
+    addNumber(bytes, folderCount);
+    addField(bytes, machine);
+    addField(bytes, host);
+    addNumber(bytes, written);
+    addFlag(bytes, madeFolder);
+    addField(bytes, home);
+    addField(bytes, homePath);
+    addNumber(bytes, static_cast<std::int64_t>(others.size()));
+    for (const auto &[relative, absolute] : others) {
+        addField(bytes, relative);
+        addField(bytes, absolute);
+    }
+    addNumber(bytes, static_cast<std::int64_t>(entries.size()));
     for (const Entry &entry : entries) {
-        addNumber(m_bytes, entry.folder);
-        addField(m_bytes, entry.target);
-        addField(m_bytes, entry.temporary);
-        addField(m_bytes, entry.backup);
-        m_flagOffsets.push_back(m_bytes.size());
-        addField(m_bytes, entry.backupMade ? "1" : "0");
-        addField(m_bytes, entry.oldFile ? "1" : "0");
-        addField(m_bytes, entry.noReplace ? "1" : "0");
-        addNumber(m_bytes, entry.identity.inode);
-        addNumber(m_bytes, entry.identity.size);
-        addField(m_bytes, std::to_string(entry.identity.modified));
+        addField(bytes, entry.target);
+        addField(bytes, entry.temporary);
+        addField(bytes, entry.backup);
+        addFlag(bytes, entry.noReplace);
+        addFlag(bytes, entry.oldFile);
+        addNumber(bytes, static_cast<std::int64_t>(entry.fresh.size));
+        addHex(bytes, entry.fresh);
+        addNumber(bytes, entry.oldKnown ? static_cast<std::int64_t>(entry.old.size) : 0);
+        if (entry.oldKnown)
+            addHex(bytes, entry.old);
+        else
+            addField(bytes, "");
     }
-    addField(m_bytes, kEnd);
-    m_copies.clear();
-    for (const std::string &folder : folders)
-        m_copies.push_back(FileReplacement::Within(folder, name));
+    addField(bytes, kEnd);
+    std::size_t total = bytes.size() - start + kChecksumField;
+    for (std::size_t i = kLengthDigits; i-- > 0; total /= 10)
+        bytes[length + i] = static_cast<char>('0' + total % 10);
+    addHex(bytes, ContentDigest::OfBytes(std::string_view(bytes).substr(start)));
 }
 
-void CommitRecord::SetOld(std::size_t entry, bool oldFile, bool backupMade) {
-    entries[entry].oldFile = oldFile;
-    entries[entry].backupMade = backupMade;
-    m_bytes[m_flagOffsets[entry]] = backupMade ? '1' : '0';
-    m_bytes[m_flagOffsets[entry] + 2] = oldFile ? '1' : '0';
+std::size_t CommitRecord::Room() const {
+    std::size_t room = sizeof kHeading + kLengthDigits + 1 + setId.size() + machine.size() +
+                       host.size() + home.size() + homePath.size() + sizeof kEnd + kChecksumField +
+                       10 * 24;
+    for (const auto &[relative, absolute] : others)
+        room += relative.size() + absolute.size() + 2;
+    for (const Entry &entry : entries)
+        room += entry.target.size() + entry.temporary.size() + 2 * 64 + 4 * 24;
+    return room;
 }
 
-int CommitRecord::Write(std::size_t &failedFolder) const {
-    for (std::size_t i = 0; i < m_copies.size(); ++i) {
-        int err = 0;
-        const int fd = ::open(m_copies[i].c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            err = errno;
-        } else {
-            std::size_t done = 0;
-            while (err == 0 && done < m_bytes.size()) {
-                const ssize_t n = ::write(fd, m_bytes.data() + done, m_bytes.size() - done);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    err = n < 0 ? errno : ENOSPC;
-                else
-                    done += static_cast<std::size_t>(n);
-            }
-            if (err == 0 && ::fsync(fd) != 0)
-                err = errno;
-            if (::close(fd) != 0 && err == 0 && errno != EINTR)
-                err = errno;
-        }
-        if (err != 0) {
-            // The copies before this one go; this one too, when it was made.
-            for (std::size_t j = 0; j < i + (fd >= 0 ? 1 : 0); ++j)
-                ::unlink(m_copies[j].c_str());
-            failedFolder = i;
-            return err;
-        }
-    }
-    // The names of the copies, and of the temporaries beside them, on the disk too.
-    const int err = FileReplacement::SyncFolders(folders, failedFolder);
-    if (err != 0)
-        Remove();
-    return err;
+std::string CommitRecord::SetFileName(const std::string &setId) { return kSetPrefix + setId; }
+
+bool CommitRecord::IsSetFileName(const std::string &name) {
+    ContentDigest id;
+    return name.size() == sizeof kSetPrefix - 1 + 32 &&
+           name.compare(0, sizeof kSetPrefix - 1, kSetPrefix) == 0 &&
+           id.ParseHex(std::string_view(name).substr(sizeof kSetPrefix - 1));
 }
 
-void CommitRecord::Remove() const noexcept {
-    for (const std::string &copy : m_copies)
-        ::unlink(copy.c_str());
+std::string CommitRecord::Bytes() const {
+    std::string bytes;
+    bytes.reserve(Room());
+    AppendTo(bytes);
+    return bytes;
 }
 
-bool CommitRecord::parse(const std::string &bytes, CommitRecord &record) {
-    Fields fields(bytes);
-    // A count, then that many absolute paths.
-    const auto folders = [&](std::vector<std::string> &list) {
-        std::size_t count = 0;
-        if (!fields.number(count) || count > bytes.size())
-            return false;
-        list.resize(count);
-        for (std::string &folder : list)
-            if (!fields.text(folder) || folder.empty() || folder[0] != '/')
-                return false;
-        return true;
-    };
-    std::string heading;
+CommitRecord::Reading CommitRecord::Parse(std::string_view bytes, CommitRecord &out) {
+    // Nothing, zeros, or the start of a heading: a record whose writer stopped at once.
+    const std::string_view heading(kHeading, sizeof kHeading); // with its NUL
+    if (allZero(bytes) ||
+        (bytes.size() < heading.size() && heading.substr(0, bytes.size()) == bytes))
+        return Reading::Cut;
+    if (bytes.substr(0, heading.size()) != heading)
+        return Reading::Damaged;
+    // The length: its digits cut short, or more of them to come, is a record cut short.
+    const std::string_view rest = bytes.substr(heading.size());
+    const std::size_t lengthEnd = rest.find('\0');
+    const std::string_view digits = rest.substr(0, std::min(lengthEnd, rest.size()));
+    if (digits.size() > kLengthDigits ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return Reading::Damaged;
+    if (lengthEnd == std::string_view::npos)
+        return Reading::Cut;
+    if (digits.size() != kLengthDigits)
+        return Reading::Damaged;
+    std::uint64_t total = 0;
+    if (digits.empty() ||
+        std::from_chars(digits.data(), digits.data() + digits.size(), total).ec != std::errc() ||
+        total > LARGEST)
+        return Reading::Damaged;
+    if (bytes.size() < total)
+        return Reading::Cut;
+    if (bytes.size() > total || total < heading.size() + digits.size() + 1 + kChecksumField)
+        return Reading::Damaged;
+    const std::string_view checked = bytes.substr(0, total - kChecksumField);
+    const std::string_view checksum = bytes.substr(total - kChecksumField);
+    if (checksum.back() != '\0' ||
+        ContentDigest::OfBytes(checked).Hex() != checksum.substr(0, kChecksumField - 1))
+        return Reading::Damaged;
+
+    CommitRecord record;
+    Fields fields(checked.substr(heading.size() + digits.size() + 1));
+    std::string_view madeFlag, written;
     std::size_t count = 0;
-    if (!fields.text(heading) || heading != kHeading || !fields.text(record.name) ||
-        !folders(record.folders) || !folders(record.madeFolders) || !fields.number(count) ||
-        count > bytes.size())
-        return false;
-    record.entries.resize(count);
-    for (Entry &entry : record.entries) {
-        if (!fields.number(entry.folder) || entry.folder >= record.folders.size() ||
-            !fields.text(entry.target) || !fields.text(entry.temporary) ||
-            !fields.text(entry.backup) || !fields.flag(entry.backupMade) ||
-            !fields.flag(entry.oldFile) || !fields.flag(entry.noReplace) ||
-            !fields.number(entry.identity.inode) || !fields.number(entry.identity.size) ||
-            !fields.number(entry.identity.modified))
-            return false;
-        // Only names of the folder itself, and hidden names of ours beside them.
-        if (entry.target.empty() || entry.target.find('/') != std::string::npos ||
+    ContentDigest id;
+    if (!fields.text(record.setId, 32) || !id.ParseHex(record.setId) ||
+        !fields.number(record.folderCount) || record.folderCount == 0 ||
+        record.folderCount > kMostFolders || !fields.text(record.machine, 64) ||
+        !fields.text(record.host, kLongestName) || !fields.number(record.written) ||
+        !fields.flag(record.madeFolder) || !fields.text(record.home, kLongestPath) ||
+        !fields.text(record.homePath, kLongestPath) || !fields.number(count) ||
+        (record.IsHome() ? count + 1 != record.folderCount : count != 0))
+        return Reading::Damaged;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string relative, absolute;
+        if (!fields.text(relative, kLongestPath) || !fields.text(absolute, kLongestPath))
+            return Reading::Damaged;
+        record.others.emplace_back(std::move(relative), std::move(absolute));
+    }
+    if (!fields.number(count))
+        return Reading::Damaged;
+    std::set<std::string_view> targets;
+    for (std::size_t i = 0; i < count; ++i) {
+        // Every entry takes bytes of the record: the count cannot outrun them.
+        Entry entry;
+        std::string_view target;
+        if (!fields.text(target, kLongestName) || !plainName(target) ||
+            !targets.insert(target).second || !fields.text(entry.temporary, kLongestName) ||
             FileReplacement::HiddenKind(entry.temporary) != 't' ||
-            (!entry.backup.empty() && FileReplacement::HiddenKind(entry.backup) != 't'))
-            return false;
+            !fields.text(entry.backup, kLongestName) ||
+            (!entry.backup.empty() && FileReplacement::HiddenKind(entry.backup) != 'b') ||
+            !fields.flag(entry.noReplace) || !fields.flag(entry.oldFile) ||
+            !fields.digest(entry.fresh))
+            return Reading::Damaged;
+        std::string_view oldHash;
+        if (!fields.number(entry.old.size) || !fields.text(oldHash, 32))
+            return Reading::Damaged;
+        entry.oldKnown = !oldHash.empty();
+        if (entry.oldKnown && !entry.old.ParseHex(oldHash))
+            return Reading::Damaged;
+        entry.target.assign(target);
+        record.entries.push_back(std::move(entry));
     }
-    std::string end;
-    return fields.text(end) && end == kEnd && fields.atEnd();
-}
-
-void CommitRecord::recover(std::int64_t written) const {
-    std::vector<std::shared_ptr<FileReplacement::HeldFolder>> held(folders.size());
-    for (std::size_t i = 0; i < folders.size(); ++i) {
-        int err = 0;
-        held[i] = FileReplacement::HeldFolder::Open(folders[i], err);
-    }
-    struct State {
-        FileReplacement::AsideFile file;
-        std::string backup;
-        bool temporaryThere = false;
-        bool targetNew = false;
-    };
-    std::vector<State> states(entries.size());
-    bool lost = false;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Entry &entry = entries[i];
-        State &state = states[i];
-        state.file.folder = held[entry.folder];
-        state.file.temporary = entry.temporary;
-        state.file.target = FileReplacement::Within(folders[entry.folder], entry.target);
-        state.file.noReplace = entry.noReplace;
-        state.file.identity = entry.identity;
-        state.backup = FileReplacement::Within(folders[entry.folder], entry.backup);
-        if (!state.file.folder) {
-            lost = true;
-            continue;
-        }
-        struct stat st {};
-        state.temporaryThere = ::fstatat(state.file.folder->Descriptor(), entry.temporary.c_str(),
-                                         &st, AT_SYMLINK_NOFOLLOW) == 0;
-        state.targetNew = ::lstat(state.file.target.c_str(), &st) == 0 &&
-                          entry.identity.Matches(st, state.file.folder->StableInodes());
-        // A temporary that is neither there nor in place: the set cannot be finished.
-        lost = lost || (!state.temporaryThere && !state.targetNew);
-    }
-
-    // Every temporary is complete: the commit is finished.
-    for (std::size_t i = 0; !lost && i < states.size(); ++i) {
-        State &state = states[i];
-        if (!state.temporaryThere)
-            continue;
-        if (state.targetNew) {
-            state.file.Remove(); // put in place by a link
-            continue;
-        }
-        FileReplacement::AsideFile put = state.file;
-        if (put.noReplace && put.TargetIsClaim(written))
-            put.noReplace = false; // the writer had claimed the name
-        if (put.PutInPlace(true) != 0) {
-            lost = true;
-            break;
-        }
-        state.temporaryThere = false;
-        state.targetNew = true;
-    }
-
-    if (lost) {
-        // Undone, the last first: an old file comes back from its link, a name that was free is
-        // freed, while the file at the target is still the one this commit put there.
-        for (std::size_t i = states.size(); i-- > 0;) {
-            const Entry &entry = entries[i];
-            State &state = states[i];
-            if (!state.file.folder)
-                continue;
-            struct stat st {};
-            const bool targetNew = ::lstat(state.file.target.c_str(), &st) == 0 &&
-                                   entry.identity.Matches(st, state.file.folder->StableInodes());
-            if (targetNew) {
-                if (entry.backupMade)
-                    ::rename(state.backup.c_str(), state.file.target.c_str());
-                else if (!entry.oldFile)
-                    ::unlink(state.file.target.c_str());
-            } else if (entry.noReplace && state.file.TargetIsClaim(written)) {
-                ::unlink(state.file.target.c_str());
-            }
-        }
-    }
-    for (std::size_t i = 0; i < states.size(); ++i) {
-        if (!states[i].file.folder)
-            continue;
-        if (states[i].temporaryThere)
-            states[i].file.Remove();
-        if (entries[i].backupMade)
-            ::unlink(states[i].backup.c_str());
-    }
-    for (const std::string &folder : folders)
-        ::unlink(FileReplacement::Within(folder, name).c_str());
-    if (lost)
-        for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it)
-            ::rmdir(it->c_str());
-    std::size_t ignored = 0;
-    FileReplacement::SyncFolders(folders, ignored);
-}
-
-void CommitRecord::RecoverFolder(const std::string &folder) noexcept {
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return;
-    try {
-        std::vector<std::string> hidden;
-        const int copy = ::dup(dir);
-        const std::unique_ptr<DIR, int (*)(DIR *)> listing(copy >= 0 ? ::fdopendir(copy) : nullptr,
-                                                           ::closedir);
-        if (copy >= 0 && !listing)
-            ::close(copy);
-        while (const dirent *entry = listing ? ::readdir(listing.get()) : nullptr) {
-            const std::string entryName = entry->d_name;
-            if (FileReplacement::HiddenKind(entryName) != 0)
-                hidden.push_back(entryName);
-        }
-        bool running = false;
-        for (const std::string &entryName : hidden) {
-            if (FileReplacement::HiddenKind(entryName) != 'c')
-                continue;
-            if (!FileReplacement::WriterEnded(entryName)) {
-                running = true;
-                continue;
-            }
-            // Taken under a name of this process first, so that no other process recovers it
-            // at the same time.
-            const std::string claimed = FileReplacement::HiddenName('c');
-            if (::renameat(dir, entryName.c_str(), dir, claimed.c_str()) != 0) {
-                FileReplacement::Release(claimed);
-                continue;
-            }
-            std::string bytes;
-            std::int64_t written = 0;
-            CommitRecord record;
-            // A record cut short was being written: nothing had been put in place yet.
-            if (readWhole(dir, claimed, bytes, written) && parse(bytes, record))
-                record.recover(written);
-            ::unlinkat(dir, claimed.c_str(), 0);
-            FileReplacement::Release(claimed);
-        }
-        // Hidden files of writers that have ended, unless a running one is committing here.
-        for (const std::string &entryName : hidden)
-            if (!running && FileReplacement::HiddenKind(entryName) == 't' &&
-                FileReplacement::WriterEnded(entryName) && isFile(dir, entryName.c_str()))
-                ::unlinkat(dir, entryName.c_str(), 0);
-    } catch (...) {
-        // Out of memory: left for another time.
-    }
-    ::close(dir);
+    std::string_view end;
+    if (!fields.text(end, sizeof kEnd) || end != kEnd || !fields.atEnd() || count == 0)
+        return Reading::Damaged;
+    out = std::move(record);
+    return Reading::Whole;
 }

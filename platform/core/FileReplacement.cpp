@@ -1,16 +1,19 @@
 #include "platform/core/FileReplacement.h"
 
+#include "platform/core/ContentDigest.h"
+#include "platform/core/MountedMedia.h"
 #include "platform/core/PosixAcl.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <fstream>
 #include <mutex>
 #include <random>
-#include <set>
-#include <sys/statfs.h>
+#include <sys/resource.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -20,20 +23,16 @@ namespace FileReplacement {
 namespace {
 
 constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr char kDigits36[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-constexpr std::size_t kPidDigits = 6;
+constexpr char kHex[] = "0123456789abcdef";
+constexpr std::size_t kMachineLetters = 8;
 constexpr std::size_t kRandomLetters = 10;
-constexpr std::size_t kHiddenLength = 4 + kPidDigits + kRandomLetters;
+constexpr std::size_t kHiddenLength = 4 + kMachineLetters + kRandomLetters;
 // What a claimed name holds until the file is renamed over it.
 constexpr char kClaimPrefix[] = "zentrova claim ";
-
-// The hidden names this process holds.
-std::mutex g_namesMutex;
-std::set<std::string> g_names;
+constexpr std::size_t kClaimLength = sizeof kClaimPrefix - 1 + kHiddenLength;
 
 // The text of a claim for the temporary, in text; its length.
-std::size_t claimText(const std::string &temporary,
-                      char (&text)[sizeof kClaimPrefix + kHiddenLength]) {
+std::size_t claimText(const std::string &temporary, char (&text)[kClaimLength]) {
     const std::size_t prefix = sizeof kClaimPrefix - 1;
     const std::size_t name = std::min(temporary.size(), kHiddenLength);
     std::memcpy(text, kClaimPrefix, prefix);
@@ -41,23 +40,26 @@ std::size_t claimText(const std::string &temporary,
     return prefix + name;
 }
 
-int base36(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 10;
-    return -1;
+// The first line of a file, with only the letters a name may hold.
+std::string firstLine(const char *path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    std::string kept;
+    for (char c : line)
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.')
+            kept += c;
+    return kept.substr(0, 64);
 }
 
-// The process of a hidden name; 0 when the name has no such part.
-pid_t ownerOf(const std::string &name) {
-    if (HiddenKind(name) == 0)
-        return 0;
-    long pid = 0;
-    for (std::size_t i = 4; i < 4 + kPidDigits; ++i)
-        pid = pid * 36 + base36(name[i]);
-    return static_cast<pid_t>(pid);
+// The letters of this machine in a hidden name: the start of its identity's hash.
+const std::string &machineLetters() {
+    static const std::string letters = ContentDigest::OfBytes(MachineId()).Hex().substr(0, 8);
+    return letters;
 }
+
+// Whether a failed link says the file system has no hard links (FAT, some shares).
+bool noLinks(int err) { return err == EPERM || err == EOPNOTSUPP || err == ENOSYS; }
 
 // The names of the extended attributes, each ended by a NUL; empty when there are none or the
 // file system keeps none.
@@ -97,6 +99,11 @@ unsigned rightsOn(const std::string &path) {
 
 } // namespace
 
+Descriptor::~Descriptor() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
 std::shared_ptr<HeldFolder> HeldFolder::Open(const std::string &path, int &err) {
     const int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat st {};
@@ -107,16 +114,16 @@ std::shared_ptr<HeldFolder> HeldFolder::Open(const std::string &path, int &err) 
         return nullptr;
     }
     try {
-        return std::shared_ptr<HeldFolder>(new HeldFolder(fd, st, HasStableInodes(fd)));
+        return std::shared_ptr<HeldFolder>(new HeldFolder(fd, st));
     } catch (...) {
         ::close(fd);
         throw;
     }
 }
 
-HeldFolder::HeldFolder(int fd, const struct stat &st, bool stableInodes)
+HeldFolder::HeldFolder(int fd, const struct stat &st)
     : m_fd(fd), m_device(static_cast<std::uint64_t>(st.st_dev)),
-      m_inode(static_cast<std::uint64_t>(st.st_ino)), m_stableInodes(stableInodes) {}
+      m_inode(static_cast<std::uint64_t>(st.st_ino)) {}
 
 HeldFolder::~HeldFolder() { ::close(m_fd); }
 
@@ -124,158 +131,167 @@ bool HeldFolder::SameAs(const HeldFolder &other) const {
     return m_device == other.m_device && m_inode == other.m_inode;
 }
 
-bool HasStableInodes(int folderFd) {
-    struct statfs fs {};
-    if (::fstatfs(folderFd, &fs) != 0)
-        return true;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0x65735546UL: // FUSE
-    case 0x4d44UL:     // FAT
-    case 0x2011BAB0UL: // exFAT
-    case 0xFF534D42UL: // CIFS
-    case 0xFE534D42UL: // SMB2
-        return false;
-    default:
-        return true;
+bool HeldFolder::Before(const HeldFolder &other) const {
+    return m_device != other.m_device ? m_device < other.m_device : m_inode < other.m_inode;
+}
+
+int HeldFolder::Sync() const {
+    const int fd = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const int err = ::fsync(fd) != 0 && !SyncUnsupported(errno) ? errno : 0;
+    ::close(fd);
+    return err;
+}
+
+int TryLock(int fd, bool write) {
+    struct flock lock {};
+    lock.l_type = write ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    for (;;) {
+        if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+            return 0;
+        if (errno != EINTR)
+            return errno == EACCES ? EAGAIN : errno;
     }
 }
 
-FileIdentity FileIdentity::Of(const struct stat &st) {
-    FileIdentity identity;
-    identity.inode = static_cast<std::uint64_t>(st.st_ino);
-    identity.size = static_cast<std::uint64_t>(st.st_size);
-    identity.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
-                        static_cast<std::int64_t>(st.st_mtim.tv_nsec);
-    return identity;
+bool StillNamed(int dir, const char *name, int fd) {
+    struct stat named {};
+    struct stat open {};
+    return ::fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
-bool FileIdentity::Matches(const struct stat &st, bool stableInodes) const {
-    const FileIdentity other = Of(st);
-    if (other.size != size)
-        return false;
-    if (stableInodes)
-        return other.inode == inode;
-    const std::int64_t apart = other.modified - modified;
-    return apart <= 2000000000 && apart >= -2000000000;
-}
-
-void AsideFile::Remove() const {
+void AsideFile::Remove() {
+    // Removed while still locked: no other process takes the name for an ended writer's.
     ::unlinkat(folder->Descriptor(), temporary.c_str(), 0);
-    Release(temporary);
+    lock.reset();
 }
 
-int AsideFile::PutInPlace(bool mayClaim) const {
-    const int dir = folder->Descriptor();
-    if (!noReplace) {
-        if (::renameat(dir, temporary.c_str(), AT_FDCWD, target.c_str()) != 0)
-            return errno;
-        Release(temporary);
+int AsideFile::PutInPlace(bool mayClaim) {
+    const int err = FileReplacement::PutInPlace(folder->Descriptor(), temporary, AT_FDCWD, target,
+                                                noReplace, mayClaim);
+    if (err == 0)
+        lock.reset();
+    return err;
+}
+
+int PutInPlace(int fromDir, const std::string &temporary, int toDir, const std::string &target,
+               bool noReplace, bool mayClaim) {
+    const char *from = temporary.c_str();
+    const char *to = target.c_str();
+    if (!noReplace)
+        return ::renameat(fromDir, from, toDir, to) == 0 ? 0 : errno;
+    if (::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0)
         return 0;
-    }
-    if (::renameat2(dir, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-        Release(temporary);
-        return 0;
-    }
     int err = errno;
     if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP)
         return err;
     // A file system that cannot rename without replacing: a link is only made where no name is.
-    if (::linkat(dir, temporary.c_str(), AT_FDCWD, target.c_str(), 0) == 0) {
-        Remove();
+    if (::linkat(fromDir, from, toDir, to, 0) == 0) {
+        ::unlinkat(fromDir, from, 0);
         return 0;
     }
     err = errno;
-    if (err != EPERM && err != EOPNOTSUPP && err != ENOSYS)
+    if (!noLinks(err))
         return err;
     // Nor links (FAT, exFAT, many FUSE file systems): the name is claimed by a file made only
     // where none is, and the rename then replaces the claim alone.
     if (!mayClaim)
         return NEEDS_CLAIM;
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ::openat(toDir, to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno;
-    struct stat claim {};
-    const bool made = ::fstat(fd, &claim) == 0;
-    char text[sizeof kClaimPrefix + kHiddenLength];
+    char text[kClaimLength];
     const std::size_t length = claimText(temporary, text);
     (void)!::write(fd, text, length);
     ::close(fd);
-    if (::renameat(dir, temporary.c_str(), AT_FDCWD, target.c_str()) == 0) {
-        Release(temporary);
+    if (::renameat(fromDir, from, toDir, to) == 0)
         return 0;
-    }
     err = errno;
-    if (TargetIsClaim(made ? FileIdentity::Of(claim).modified : INT64_MAX))
-        ::unlink(target.c_str());
+    if (IsClaim(toDir, target, temporary))
+        ::unlinkat(toDir, to, 0);
     return err;
 }
 
-bool AsideFile::TargetIsClaim(std::int64_t claimedSince) const {
-    const int fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+bool IsClaim(int dir, const std::string &target, const std::string &temporary) {
+    const int fd = ::openat(dir, target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st {};
-    char bytes[sizeof kClaimPrefix + kHiddenLength];
+    char bytes[kClaimLength + 1];
     const ssize_t got =
         ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, bytes, sizeof bytes) : -1;
     ::close(fd);
-    if (got == 0)
-        return FileIdentity::Of(st).modified >= claimedSince - 2000000000;
-    // The claim's text, or the start of it where the writer was cut short.
-    char text[sizeof kClaimPrefix + kHiddenLength];
+    // The claim's text, the start of it where the writer was cut short, or nothing yet.
+    char text[kClaimLength];
     const std::size_t length = claimText(temporary, text);
-    return got > 0 && static_cast<std::size_t>(got) <= length &&
-           static_cast<std::size_t>(st.st_size) == static_cast<std::size_t>(got) &&
+    return got >= 0 && static_cast<std::size_t>(got) <= length &&
+           static_cast<std::uint64_t>(st.st_size) == static_cast<std::uint64_t>(got) &&
            std::memcmp(bytes, text, static_cast<std::size_t>(got)) == 0;
 }
 
 std::string HiddenName(char kind) {
     thread_local std::mt19937_64 random((static_cast<std::uint64_t>(std::random_device{}()) << 32) ^
-                                        static_cast<std::uint64_t>(::getpid()));
+                                        static_cast<std::uint64_t>(std::random_device{}()));
     std::string name = ".~z";
     name += kind;
-    unsigned long pid = static_cast<unsigned long>(::getpid());
-    char digits[kPidDigits];
-    for (std::size_t i = kPidDigits; i-- > 0; pid /= 36)
-        digits[i] = kDigits36[pid % 36];
-    name.append(digits, kPidDigits);
+    name += machineLetters();
     for (std::size_t i = 0; i < kRandomLetters; ++i)
         name += kAlphabet[random() % (sizeof kAlphabet - 1)];
-    std::lock_guard<std::mutex> lock(g_namesMutex);
-    g_names.insert(name);
     return name;
-}
-
-void Release(const std::string &hiddenName) noexcept {
-    std::lock_guard<std::mutex> lock(g_namesMutex);
-    const auto it = g_names.find(hiddenName);
-    if (it != g_names.end())
-        g_names.erase(it);
 }
 
 char HiddenKind(const std::string &name) {
     if (name.size() != kHiddenLength || name.compare(0, 3, ".~z") != 0 ||
-        (name[3] != 't' && name[3] != 'c'))
+        (name[3] != 't' && name[3] != 'b'))
         return 0;
-    for (std::size_t i = 4; i < 4 + kPidDigits; ++i)
-        if (base36(name[i]) < 0)
+    for (std::size_t i = 4; i < 4 + kMachineLetters; ++i)
+        if (std::strchr(kHex, name[i]) == nullptr || name[i] == '\0')
             return 0;
-    for (std::size_t i = 4 + kPidDigits; i < kHiddenLength; ++i)
+    for (std::size_t i = 4 + kMachineLetters; i < kHiddenLength; ++i)
         if (std::strchr(kAlphabet, name[i]) == nullptr || name[i] == '\0')
             return 0;
     return name[3];
 }
 
-bool WriterEnded(const std::string &hiddenName) {
-    const pid_t owner = ownerOf(hiddenName);
-    if (owner <= 0)
-        return false;
-    if (owner == ::getpid()) {
-        // Of this process, or of one that ended before it and had its number.
-        std::lock_guard<std::mutex> lock(g_namesMutex);
-        return g_names.count(hiddenName) == 0;
-    }
-    return ::kill(owner, 0) != 0 && errno == ESRCH;
+bool HiddenOfThisMachine(const std::string &name) {
+    return HiddenKind(name) != 0 && name.compare(4, kMachineLetters, machineLetters()) == 0;
+}
+
+const std::string &MachineId() {
+    static const std::string id = [] {
+        std::string found = firstLine("/etc/machine-id");
+        if (found.empty())
+            found = firstLine("/var/lib/dbus/machine-id");
+        return found.empty() ? "host-" + HostName() : found;
+    }();
+    return id;
+}
+
+const std::string &HostName() {
+    static const std::string name = [] {
+        char host[256] = {};
+        if (::gethostname(host, sizeof host - 1) != 0)
+            return std::string("unknown");
+        return std::string(host);
+    }();
+    return name;
+}
+
+bool LocksStayOnThisMachine(int folderFd) {
+    struct stat st {};
+    return ::fstat(folderFd, &st) == 0 &&
+           MountedMedia::SharedWithoutLocks(
+               MountedMedia::TypeOfDevice(static_cast<std::uint64_t>(st.st_dev)));
+}
+
+std::int64_t Now() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 +
+           static_cast<std::int64_t>(now.tv_nsec);
 }
 
 std::string FolderOf(const std::string &path) {
@@ -309,6 +325,17 @@ int SyncFolders(const std::vector<std::string> &folders, std::size_t &failed) {
 std::string NameOf(const std::string &path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void RaiseDescriptorLimit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct rlimit limit {};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+            limit.rlim_cur = limit.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+    });
 }
 
 mode_t TemporaryMode(const struct stat &st) { return st.st_mode & 0600; }

@@ -2,16 +2,28 @@
 
 #include "platform/core/CString.h"
 
-#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
-// What CFile, PendingFiles and CommitRecord share to write a file aside and put it in place; not
-// for other callers.
+// What CFile, PendingFiles and FolderJournal share to write a file aside and put it in place;
+// not for other callers.
 namespace FileReplacement {
+
+// A descriptor closed when the object goes.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor();
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int Get() const { return m_fd; }
+
+  private:
+    int m_fd;
+};
 
 // A folder held open, so that a file written aside in it is found wherever the folder is moved.
 class HeldFolder {
@@ -26,33 +38,28 @@ class HeldFolder {
     // A descriptor for the *at functions only (it is opened with O_PATH).
     int Descriptor() const { return m_fd; }
     bool SameAs(const HeldFolder &other) const;
-    // Whether the file system keeps a file's inode number; FUSE, FAT and exFAT give new ones.
-    bool StableInodes() const { return m_stableInodes; }
+    // Whether it comes before other in the one order every process takes folders in.
+    bool Before(const HeldFolder &other) const;
+    // Writes the folder's entries to the device; 0 or the errno value (none where the file
+    // system cannot do it).
+    int Sync() const;
 
   private:
-    HeldFolder(int fd, const struct stat &st, bool stableInodes);
+    HeldFolder(int fd, const struct stat &st);
 
     int m_fd;
     std::uint64_t m_device;
     std::uint64_t m_inode;
-    bool m_stableInodes;
 };
 
-// Whether the file system of the folder (a descriptor) keeps inode numbers.
-bool HasStableInodes(int folderFd);
-
-// A file as it was when it was written: what tells it from another file at the same name later,
-// also where the file system gives it a new inode number.
-struct FileIdentity {
-    std::uint64_t inode = 0;
-    std::uint64_t size = 0;
-    std::int64_t modified = 0; // modification time in nanoseconds
-
-    static FileIdentity Of(const struct stat &st);
-    // The same inode and size where inodes are kept; else the same size and a modification time
-    // within the two seconds a FAT time may round to.
-    bool Matches(const struct stat &st, bool stableInodes) const;
-};
+// A writer's lock on a file: an open file description lock (F_OFD_SETLK) on the whole file,
+// held while a descriptor of that open file remains; the kernel drops it when the process ends,
+// however it ends. 0 when taken, EAGAIN while another open file holds a lock on the file, else
+// the errno value of a file system that keeps no locks. A read lock is taken where the file is
+// open for reading only: it keeps writers' locks out, not other readers.
+int TryLock(int fd, bool write = true);
+// Whether the name in the folder still names the file open on fd.
+bool StillNamed(int dir, const char *name, int fd);
 
 // A file written under a hidden name in its target's folder, to be renamed over the target.
 struct AsideFile {
@@ -61,41 +68,56 @@ struct AsideFile {
     std::string target;                 // native path
     // Put in place only while nothing has the target's name.
     bool noReplace = false;
-    CString name;          // the target as the caller named it
-    FileIdentity identity; // the temporary once it is written
+    CString name; // the target as the caller named it
+    // The temporary, open for reading and writing and locked, for as long as this writer
+    // holds it: other processes leave it alone.
+    std::shared_ptr<FileReplacement::Descriptor> lock;
 
-    // Removes the temporary, wherever its folder is now.
-    void Remove() const;
-    // Renames the temporary over the target; 0 or the errno value. A target that must stay free
-    // is taken by a rename that cannot replace, else by a link, else, where the file system has
-    // neither, by claiming the name (a file made only where none is, holding ClaimText) and
-    // renaming over the claim; without mayClaim that last way answers NEEDS_CLAIM instead.
-    int PutInPlace(bool mayClaim) const;
-    // Whether the file at the target is this file's claim, left by a PutInPlace cut short: it
-    // holds the claim's text, or is empty and no older than claimedSince (nanoseconds), as a
-    // claim cut short before its text is.
-    bool TargetIsClaim(std::int64_t claimedSince = INT64_MAX) const;
+    // Removes the temporary, wherever its folder is now, and lets it go.
+    void Remove();
+    // Renames the temporary over the target (PutInPlace below) and lets it go; 0 or the errno
+    // value.
+    int PutInPlace(bool mayClaim);
 };
 
+// Renames the temporary in fromDir over the target in toDir (AT_FDCWD for a path); 0 or the
+// errno value. A target that must stay free (noReplace) is taken by a rename that cannot
+// replace, else by a link, else, where the file system has neither, by claiming the name (a
+// file made only where none is, holding the claim's text) and renaming over the claim; without
+// mayClaim that last way answers NEEDS_CLAIM instead.
+int PutInPlace(int fromDir, const std::string &temporary, int toDir, const std::string &target,
+               bool noReplace, bool mayClaim);
 // What PutInPlace answers when only a claim of the name can put the file in place.
 constexpr int NEEDS_CLAIM = -1;
+// Whether the file at target in dir is the claim made for temporary: it holds the claim's
+// text, the start of it, or nothing, as a claim cut short does.
+bool IsClaim(int dir, const std::string &target, const std::string &temporary);
 
-// A hidden name of fixed length: ".~z", the kind ('t' a file written aside or a backup, 'c' a
-// commit record), the writing process in 6 digits of base 36 and 10 letters or digits. The name
-// is the process's own until Release: RecoverFolder leaves the hidden files of running writers
-// alone.
+// A hidden name of fixed length: ".~z", the kind ('t' a file written aside, 'b' the backup of
+// an old file), 8 letters of the machine that wrote it and 10 random letters or digits.
 std::string HiddenName(char kind);
-void Release(const std::string &hiddenName) noexcept;
 // The kind of a hidden name, or 0 for any other name.
 char HiddenKind(const std::string &name);
-// Whether the hidden name belongs to a process that has ended (false for a name of this process
-// still held, of a running process, or of another form).
-bool WriterEnded(const std::string &hiddenName);
+// Whether a hidden name was made on this machine.
+bool HiddenOfThisMachine(const std::string &name);
+// This machine (/etc/machine-id), and its host name, as a commit record names them.
+const std::string &MachineId();
+const std::string &HostName();
+// Whether the folder's file system is shared with other machines that do not see this one's
+// locks (FUSE shares such as sshfs): there, another machine's files are left alone until they
+// are clearly abandoned.
+bool LocksStayOnThisMachine(int folderFd);
+// A day: what clearly abandoned means.
+constexpr std::int64_t ABANDONED_AFTER = 24LL * 3600 * 1000000000;
+// The time of day in nanoseconds since 1970 (UTC).
+std::int64_t Now();
 
 // The folder of a native path, "." for a bare name.
 std::string FolderOf(const std::string &path);
 // The native path of a name in a folder.
 std::string Within(const std::string &folder, const std::string &name);
+// The file name of a native path.
+std::string NameOf(const std::string &path);
 
 // Whether a failed fsync says only that the file or file system cannot be synchronised (a
 // device, a pipe, a read-only mount), which is no failure.
@@ -103,8 +125,9 @@ bool SyncUnsupported(int err);
 // Writes the entries of each folder to the device; 0, or the first error with its folder in
 // failed. A folder that cannot be opened, or a file system that cannot do it, is passed over.
 int SyncFolders(const std::vector<std::string> &folders, std::size_t &failed);
-// The file name of a native path.
-std::string NameOf(const std::string &path);
+// Lets this process hold as many descriptors as the system allows it, once: a commit keeps one
+// open for each file it writes.
+void RaiseDescriptorLimit();
 
 // The mode a temporary replacing a file with st is created with: no more than the old file's
 // owner rights, none for others, until CopyAttributes gives it the old file's.

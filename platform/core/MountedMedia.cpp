@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/sysmacros.h>
 
 namespace MountedMedia {
 
@@ -70,6 +71,36 @@ std::vector<CString> FloppyFolders(const std::vector<Entry> &entries) {
             folders.push_back(entry.folder);
     }
     return folders;
+}
+
+std::string TypeOfDevice(std::uint64_t device) {
+    std::ifstream in("/proc/self/mountinfo");
+    const std::string wanted = std::to_string(major(static_cast<dev_t>(device))) + ":" +
+                               std::to_string(minor(static_cast<dev_t>(device)));
+    std::string line;
+    while (std::getline(in, line)) {
+        // id parent major:minor root folder options [optional fields] - type source options
+        std::istringstream fields(line);
+        std::string id, parent, number, field;
+        if (!(fields >> id >> parent >> number) || number != wanted)
+            continue;
+        while (fields >> field)
+            if (field == "-")
+                return fields >> field ? field : std::string();
+    }
+    return {};
+}
+
+bool SharedWithoutLocks(std::string_view type) {
+    if (type == "9p")
+        return true;
+    if (type == "fuse")
+        return true;
+    if (type.substr(0, 5) != "fuse.")
+        return false;
+    const std::string_view driver = type.substr(5);
+    return driver != "fusefat" && driver != "exfat" && driver != "ntfs-3g" && driver != "ntfs" &&
+           driver != "fuse2fs";
 }
 
 } // namespace MountedMedia

@@ -2,6 +2,8 @@
 
 #include "platform/core/CString.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,5 +28,13 @@ std::vector<Entry> Read();
 std::vector<CString> CdRomFolders(const std::vector<Entry> &entries);
 // The folders of mounted floppy disks (devices /dev/fd<n>), in table order.
 std::vector<CString> FloppyFolders(const std::vector<Entry> &entries);
+
+// The type of the file system whose files have the device number (st_dev), as
+// /proc/self/mountinfo names it ("ext4", "fuse.sshfs", "fuseblk"); empty when it cannot be told.
+std::string TypeOfDevice(std::uint64_t device);
+// Whether a file system of the type reaches other machines' files while its locks stay on
+// this machine: FUSE shares (sshfs and the like) and 9p. FUSE drivers of a local disk or
+// image (fuseblk, fusefat, exfat, ntfs-3g) are local.
+bool SharedWithoutLocks(std::string_view type);
 
 } // namespace MountedMedia

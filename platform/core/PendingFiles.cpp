@@ -2,12 +2,16 @@
 
 #include "platform/core/CException.h"
 #include "platform/core/CommitRecord.h"
+#include "platform/core/ContentDigest.h"
+#include "platform/core/FolderJournal.h"
 #include "platform/core/Path.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -15,6 +19,7 @@
 namespace {
 
 using FileReplacement::AsideFile;
+using FileReplacement::HeldFolder;
 
 std::string absolute(const std::string &path) {
     if (!path.empty() && path[0] == '/')
@@ -23,36 +28,107 @@ std::string absolute(const std::string &path) {
     return path == "." ? current : (current == "/" ? current : current + "/") + path;
 }
 
+// The path of a folder without links or dots, where it can be found.
+std::string canonical(const std::string &folder) {
+    const std::unique_ptr<char, void (*)(void *)> real(::realpath(folder.c_str(), nullptr),
+                                                       std::free);
+    return real ? std::string(real.get()) : absolute(folder);
+}
+
+// The path of a folder from another; empty where there is none.
+std::string relative(const std::string &folder, const std::string &from) {
+    return std::filesystem::path(folder).lexically_relative(from).string();
+}
+
 // Whether a failed link says the file system has no hard links (FAT, some shares).
 bool noLinks(int err) { return err == EPERM || err == EOPNOTSUPP || err == ENOSYS; }
+
+// The digest of the file at a path (in dir), never through a link; allocates nothing.
+bool digestAt(int dir, const std::string &path, ContentDigest &out) {
+    const int fd = ::openat(dir, path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool read =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ContentDigest::OfFile(fd, out);
+    ::close(fd);
+    return read;
+}
+
+// 32 random hex digits: the id of a set.
+std::string newSetId() {
+    std::random_device random;
+    ContentDigest id;
+    id.high = (static_cast<std::uint64_t>(random()) << 32) | random();
+    id.low = (static_cast<std::uint64_t>(random()) << 32) | random();
+    return id.Hex();
+}
+
+// The files of a commit in one folder, with that folder's record.
+struct Group {
+    std::shared_ptr<HeldFolder> folder;
+    std::vector<std::size_t> files;
+    CommitRecord record;
+    std::string bytes; // room for the record, made before the first change
+    std::unique_ptr<FolderJournal::Held> journal;
+};
 
 // Everything a commit needs, made before its first change, so that it allocates nothing from
 // the first link on.
 struct Plan {
-    CommitRecord record;
-    std::vector<std::string> backups; // per file: the hidden link to make, or empty
-    std::vector<bool> backupMade;
-    std::vector<bool> oldFile;
-    std::vector<bool> otherSave;      // per file: another program's save found at the rollback
-    std::vector<CString> names;       // per file, taken out of the files when they are dropped
-    std::vector<std::string> synced;  // the folders whose entries change
-    std::vector<std::size_t> namedBy; // per synced folder: a file in it, or count
+    std::vector<Group> groups;
+    std::vector<std::size_t> order;   // the groups in the order their records are taken
+    std::vector<std::size_t> groupOf; // per file
+    std::vector<std::size_t> entryOf; // per file: its entry in its group's record
+    std::vector<std::string> backups; // per file: the hidden name of its backup, or empty
+    std::vector<char> backupMade;
+    std::vector<char> otherSave;     // per file: another program's save found at the rollback
+    std::vector<char> keptNew;       // per file: new contents no backup could undo
+    std::vector<CString> names;      // per file, for messages
+    std::vector<std::string> synced; // the folders holding the folders made
 
-    Plan() = default;
-    Plan(const Plan &) = delete;
-    Plan &operator=(const Plan &) = delete;
-    ~Plan() {
-        if (!record.name.empty())
-            FileReplacement::Release(record.name);
-        for (const CommitRecord::Entry &entry : record.entries)
-            if (!entry.backup.empty())
-                FileReplacement::Release(entry.backup);
+    // The records go: where the set is given up, the home's first, so that no folder finishes
+    // it afterwards; where it is in place, the home's last, as the others may still ask it.
+    void releaseRecords(bool inPlace) noexcept {
+        if (groups.empty())
+            return;
+        Group &home = groups.front();
+        if (!inPlace && home.journal) {
+            home.journal->Remove();
+            home.folder->Sync();
+        }
+        for (std::size_t g = 1; g < groups.size(); ++g)
+            groups[g].journal.reset();
+        home.journal.reset();
     }
-
-    void removeBackups() {
+    void removeBackups(const std::vector<AsideFile> &files) noexcept {
         for (std::size_t i = 0; i < backups.size(); ++i)
-            if (backupMade[i] && ::unlink(backups[i].c_str()) == 0)
+            if (backupMade[i] &&
+                ::unlinkat(files[i].folder->Descriptor(), backups[i].c_str(), 0) == 0)
                 backupMade[i] = false;
+    }
+    enum Folders { All, Others, Home };
+    // 0, or the first error with the file of its folder in failed (count for a folder that
+    // holds made folders): the folders of the files and those holding the made ones (All),
+    // those but the home (Others), or the home alone.
+    int syncFolders(std::size_t &failed, Folders which = All) const {
+        int first = 0;
+        for (std::size_t g = which == Others ? 1 : 0; g < (which == Home ? 1 : groups.size());
+             ++g) {
+            const Group &group = groups[g];
+            const int err = group.folder->Sync();
+            if (err != 0 && first == 0) {
+                first = err;
+                failed = group.files.front();
+            }
+        }
+        std::size_t ignored = 0;
+        const int parents = which == Home ? 0 : FileReplacement::SyncFolders(synced, ignored);
+        if (parents != 0 && first == 0) {
+            first = parents;
+            failed = names.size();
+        }
+        return first;
     }
 };
 
@@ -110,164 +186,300 @@ void PendingFiles::add(AsideFile file) {
 void PendingFiles::RecoverFolder(const CString &folder) {
     std::string native;
     if (Path::ToNative(folder.IsEmpty() ? CString(".") : folder, native))
-        CommitRecord::RecoverFolder(native);
+        FolderJournal::Tidy(native);
 }
 
 void PendingFiles::Commit() {
+    if (m_files.empty())
+        return;
+    if (m_files.size() == 1 && commitAlone())
+        return;
+    commitSet();
+}
+
+bool PendingFiles::commitAlone() {
+    AsideFile &file = m_files.front();
+    std::vector<std::string> synced;
+    for (const std::string &made : m_folders)
+        addOnce(synced, FileReplacement::FolderOf(made));
+    // A save cut short that names the target is finished first, or stops this one.
+    const FolderJournal::Verdict verdict = FolderJournal::Settle(file.folder->Descriptor(), true);
+    int err = 0;
+    if (verdict.state == FolderJournal::State::Busy ||
+        verdict.Holds(FileReplacement::NameOf(file.target))) {
+        const CFileException refusal = FolderJournal::Refusal(
+            verdict, file.name, absolute(FileReplacement::FolderOf(file.target)),
+            FileReplacement::NameOf(file.target));
+        Discard();
+        throw refusal;
+    }
+    err = file.PutInPlace(false);
+    if (err == FileReplacement::NEEDS_CLAIM)
+        return false;
+    CString name = file.name;
+    if (err != 0) {
+        Discard();
+        CFileException::ThrowOsError(err, name);
+    }
+    std::size_t failed = 0;
+    int syncError = file.folder->Sync();
+    if (syncError == 0)
+        syncError = FileReplacement::SyncFolders(synced, failed);
+    m_files.clear();
+    m_held.clear();
+    m_folders.clear();
+    if (syncError != 0) {
+        CFileException error(CFileException::OsErrorToException(syncError), syncError, name);
+        error.m_bInPlace = true;
+        throw error;
+    }
+    return true;
+}
+
+void PendingFiles::commitSet() {
     const std::size_t count = m_files.size();
     Plan plan;
     try {
-        CommitRecord &record = plan.record;
-        record.name = FileReplacement::HiddenName('c');
+        plan.groupOf.resize(count);
+        plan.entryOf.resize(count);
         plan.backups.resize(count);
-        plan.backupMade.resize(count);
-        plan.oldFile.resize(count);
-        plan.otherSave.resize(count);
+        plan.backupMade.assign(count, 0);
+        plan.otherSave.assign(count, 0);
+        plan.keptNew.assign(count, 0);
         plan.names.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
             const AsideFile &file = m_files[i];
-            const std::string folder = absolute(FileReplacement::FolderOf(file.target));
-            addOnce(record.folders, folder);
+            std::size_t g = 0;
+            while (g < plan.groups.size() && !plan.groups[g].folder->SameAs(*file.folder))
+                ++g;
+            if (g == plan.groups.size()) {
+                plan.groups.emplace_back();
+                plan.groups.back().folder = file.folder;
+            }
+            plan.groupOf[i] = g;
+            plan.names[i] = file.name;
+        }
+        // The folders made here, to tell which records speak for one.
+        std::vector<std::shared_ptr<HeldFolder>> made;
+        for (const std::string &folder : m_folders) {
+            int err = 0;
+            if (auto held = HeldFolder::Open(folder, err))
+                made.push_back(std::move(held));
+            addOnce(plan.synced, FileReplacement::FolderOf(folder));
+        }
+        const std::string setId = newSetId();
+        const std::int64_t written = FileReplacement::Now();
+        // Where the folders are, each found from the others: relative paths outlast a move of
+        // the whole, absolute ones a move of one folder.
+        std::vector<std::string> places(plan.groups.size());
+        for (std::size_t i = count; i-- > 0;)
+            places[plan.groupOf[i]] = canonical(FileReplacement::FolderOf(m_files[i].target));
+        for (std::size_t g = 0; g < plan.groups.size(); ++g) {
+            Group &group = plan.groups[g];
+            CommitRecord &record = group.record;
+            if (g == 0) {
+                for (std::size_t other = 1; other < places.size(); ++other)
+                    record.others.emplace_back(relative(places[other], places[0]), places[other]);
+            } else {
+                record.home = relative(places[0], places[g]);
+                record.homePath = places[0];
+            }
+            record.setId = setId;
+            record.folderCount = static_cast<std::uint32_t>(plan.groups.size());
+            record.machine = FileReplacement::MachineId();
+            record.host = FileReplacement::HostName();
+            record.written = written;
+            record.madeFolder = std::any_of(made.begin(), made.end(), [&](const auto &folder) {
+                return folder->SameAs(*group.folder);
+            });
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            AsideFile &file = m_files[i];
+            Group &group = plan.groups[plan.groupOf[i]];
             CommitRecord::Entry entry;
-            entry.folder = static_cast<std::size_t>(
-                std::find(record.folders.begin(), record.folders.end(), folder) -
-                record.folders.begin());
             entry.target = FileReplacement::NameOf(file.target);
             entry.temporary = file.temporary;
             entry.noReplace = file.noReplace;
-            entry.identity = file.identity;
-            struct stat st {};
-            entry.oldFile = ::lstat(file.target.c_str(), &st) == 0;
-            plan.oldFile[i] = entry.oldFile;
-            // The last file needs no backup: once its rename succeeded, nothing calls it back.
-            // A name that was free has nothing to keep.
-            if (i + 1 < count && !file.noReplace) {
-                entry.backup = FileReplacement::HiddenName('t');
-                plan.backups[i] = FileReplacement::Within(folder, entry.backup);
+            // Read by a descriptor of its own: fusefat gives the writer's own descriptor zeros.
+            if (!digestAt(file.folder->Descriptor(), file.temporary, entry.fresh))
+                throw CFileException(CFileException::hardIO, EIO, file.name);
+            // A name that was free has nothing to keep. The entry names the backup until the
+            // link is known not to be made.
+            if (!file.noReplace) {
+                plan.backups[i] = FileReplacement::HiddenName('b');
+                entry.backup = plan.backups[i];
             }
-            record.entries.push_back(std::move(entry));
+            group.files.push_back(i);
+            plan.entryOf[i] = group.record.entries.size();
+            group.record.entries.push_back(std::move(entry));
         }
-        record.madeFolders = m_folders;
-        plan.synced = record.folders;
-        for (const std::string &made : m_folders)
-            addOnce(plan.synced, FileReplacement::FolderOf(made));
-        plan.namedBy.assign(plan.synced.size(), count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t k = record.entries[i].folder;
-            if (plan.namedBy[k] == count)
-                plan.namedBy[k] = i;
+        for (Group &group : plan.groups)
+            group.bytes.reserve(group.record.Room());
+        // The records are taken in one order everywhere, so that two commits cannot wait for
+        // each other.
+        plan.order.resize(plan.groups.size());
+        for (std::size_t g = 0; g < plan.order.size(); ++g)
+            plan.order[g] = g;
+        std::sort(plan.order.begin(), plan.order.end(), [&](std::size_t a, std::size_t b) {
+            return plan.groups[a].folder->Before(*plan.groups[b].folder);
+        });
+        for (const std::size_t g : plan.order) {
+            Group &group = plan.groups[g];
+            int err = 0;
+            FolderJournal::Verdict verdict;
+            group.journal = FolderJournal::Held::Acquire(group.folder, true, err, verdict);
+            if (group.journal)
+                continue;
+            const std::size_t first = group.files.front();
+            if (err == EAGAIN || err == EBUSY)
+                throw FolderJournal::Refusal(
+                    verdict, plan.names[first],
+                    absolute(FileReplacement::FolderOf(m_files[first].target)),
+                    FileReplacement::NameOf(m_files[first].target));
+            CFileException::ThrowOsError(err, plan.names[first]);
         }
-        record.Prepare();
     } catch (...) {
+        plan.releaseRecords(false);
         Discard();
         throw;
     }
 
-    // The old files are kept aside before anything is put in place.
+    // The old files are kept aside before anything is put in place; where the disk has no
+    // links, their contents are recorded instead.
     for (std::size_t i = 0; i < count; ++i) {
-        if (plan.backups[i].empty())
+        const AsideFile &file = m_files[i];
+        CommitRecord::Entry &entry = plan.groups[plan.groupOf[i]].record.entries[plan.entryOf[i]];
+        if (file.noReplace)
             continue;
-        if (::link(m_files[i].target.c_str(), plan.backups[i].c_str()) == 0) {
-            plan.backupMade[i] = true;
-            plan.oldFile[i] = true;
-        } else if (errno == ENOENT || errno == ENOTDIR) {
-            plan.oldFile[i] = false; // gone meanwhile
-        } else if (!noLinks(errno)) {
-            const int err = errno;
-            plan.removeBackups();
+        if (::linkat(AT_FDCWD, file.target.c_str(), file.folder->Descriptor(),
+                     plan.backups[i].c_str(), 0) == 0) {
+            plan.backupMade[i] = 1;
+            entry.oldFile = true;
+            continue;
+        }
+        const int linkError = errno;
+        entry.backup.clear();
+        if (linkError == ENOENT || linkError == ENOTDIR) {
+            entry.oldFile = false; // gone meanwhile
+        } else if (noLinks(linkError)) {
+            struct stat st {};
+            entry.oldFile = ::lstat(file.target.c_str(), &st) == 0;
+            entry.oldKnown = entry.oldFile && digestAt(AT_FDCWD, file.target, entry.old);
+        } else {
+            const int err = linkError;
+            plan.removeBackups(m_files);
+            plan.releaseRecords(false);
             CString name = std::move(m_files[i].name);
             Discard();
             CFileException::ThrowOsError(err, name);
         }
-        plan.record.SetOld(i, plan.oldFile[i], plan.backupMade[i]);
     }
 
-    // A commit of several files is recorded in their folders, so that a kill cannot split it.
-    bool recorded = false;
-    bool recordFailed = false;
-    std::size_t failed = 0;
+    // Each folder's record, on the disk with the names of the temporaries, before any rename.
     int err = 0;
-    if (count >= 2) {
-        err = plan.record.Write(failed);
-        recorded = err == 0;
-        recordFailed = !recorded;
+    std::size_t failed = 0;
+    // The home's record last: once it is whole on the disk, the set is committed.
+    for (std::size_t k = 1; err == 0 && k <= plan.groups.size(); ++k) {
+        Group &group = plan.groups[k % plan.groups.size()];
+        group.record.AppendTo(group.bytes);
+        err = group.journal->Write(group.bytes);
+        failed = group.files.front();
+        if (err == 0 && k + 1 == plan.groups.size())
+            err = plan.syncFolders(failed, Plan::Others);
+        if (err == 0 && k == plan.groups.size())
+            err = plan.syncFolders(failed, Plan::Home);
     }
+    if (err != 0) {
+        plan.removeBackups(m_files);
+        plan.releaseRecords(false);
+        CString name = failed < count ? std::move(m_files[failed].name) : CString();
+        Discard();
+        CFileException::ThrowOsError(err, name);
+    }
+
     std::size_t at = 0;
     for (; err == 0 && at < count; ++at) {
-        err = m_files[at].PutInPlace(recorded);
-        if (err == FileReplacement::NEEDS_CLAIM) {
-            // A claim of the name can be undone only with a record.
-            err = plan.record.Write(failed);
-            recorded = err == 0;
-            recordFailed = !recorded;
-            if (recorded)
-                err = m_files[at].PutInPlace(true);
-        }
+        err = m_files[at].PutInPlace(true);
         if (err != 0)
             break;
     }
 
     if (err != 0) {
-        // The files put in place go back, the last first, while each is still this commit's.
+        // The files put in place go back, the last first, while each still holds this
+        // commit's contents.
         for (std::size_t j = std::min(at, count); j-- > 0;) {
             const AsideFile &file = m_files[j];
+            const CommitRecord::Entry &entry =
+                plan.groups[plan.groupOf[j]].record.entries[plan.entryOf[j]];
+            ContentDigest now;
             struct stat st {};
             const bool there = ::lstat(file.target.c_str(), &st) == 0;
-            if (!there || !file.identity.Matches(st, file.folder->StableInodes())) {
+            if (!there || !digestAt(AT_FDCWD, file.target, now) || !(now == entry.fresh)) {
                 plan.otherSave[j] = there;
                 continue;
             }
             if (plan.backupMade[j]) {
-                if (::rename(plan.backups[j].c_str(), file.target.c_str()) == 0)
-                    plan.backupMade[j] = false;
-            } else if (!plan.oldFile[j]) {
+                if (::renameat(file.folder->Descriptor(), plan.backups[j].c_str(), AT_FDCWD,
+                               file.target.c_str()) == 0)
+                    plan.backupMade[j] = 0;
+            } else if (!entry.oldFile) {
                 ::unlink(file.target.c_str());
+            } else {
+                plan.keptNew[j] = 1;
             }
         }
-        if (recorded)
-            plan.record.Remove();
-        plan.removeBackups();
+        plan.removeBackups(m_files);
+        std::size_t ignored = 0;
+        plan.syncFolders(ignored);
+        plan.releaseRecords(false);
         for (std::size_t j = 0; j < count; ++j)
             plan.names[j] = std::move(m_files[j].name);
         Discard();
-        std::size_t ignored = 0;
-        FileReplacement::SyncFolders(plan.synced, ignored);
+        std::size_t unused = 0;
+        FileReplacement::SyncFolders(plan.synced, unused);
 
-        CFileException error(CFileException::OsErrorToException(err), err);
-        // A record that cannot be made names the first file of its folder.
-        error.m_strFileName = plan.names[recordFailed ? plan.namedBy[failed] : at];
+        CFileException error(CFileException::OsErrorToException(err), err, plan.names[at]);
         for (std::size_t j = 0; j < count; ++j) {
-            if (!plan.otherSave[j])
+            if (!plan.otherSave[j] && !plan.keptNew[j])
                 continue;
             CString note;
-            note.Format("%sはこの間に他で保存されたため、元に戻していません。",
-                        plan.names[j].GetString());
+            if (plan.otherSave[j])
+                note.Format("%sはこの間に他で保存されたため、元に戻していません。",
+                            plan.names[j].GetString());
+            else
+                note.Format("%sは、このディスクでは元に戻せないため、新しい内容のままです。",
+                            plan.names[j].GetString());
             error.m_strDetail += (error.m_strDetail.IsEmpty() ? "" : "\n") + note;
         }
         throw error;
     }
 
-    // Every file is in place: the names go to the disk, then the record and the backups go.
-    const int syncError = FileReplacement::SyncFolders(plan.synced, failed);
-    if (recorded)
-        plan.record.Remove();
-    plan.removeBackups();
+    // Every file is in place: the names go to the disk, then the records and the backups go,
+    // and that goes to the disk too.
+    int syncError = plan.syncFolders(failed);
+    plan.releaseRecords(true);
+    plan.removeBackups(m_files);
+    std::size_t later = 0;
+    const int removalError = plan.syncFolders(later);
+    if (syncError == 0 && removalError != 0) {
+        syncError = removalError;
+        failed = later;
+    }
     CString named;
-    if (syncError != 0 && plan.namedBy[failed] < count)
-        named = std::move(m_files[plan.namedBy[failed]].name);
+    if (syncError != 0 && failed < count)
+        named = std::move(m_files[failed].name);
     m_files.clear();
     m_held.clear();
     m_folders.clear();
     if (syncError != 0) {
-        CFileException error(CFileException::OsErrorToException(syncError), syncError,
-                             named.IsEmpty() ? Path::FromNative(plan.synced[failed]) : named);
+        CFileException error(CFileException::OsErrorToException(syncError), syncError, named);
         error.m_bInPlace = true;
         throw error;
     }
 }
 
 void PendingFiles::Discard() {
-    for (const AsideFile &file : m_files)
+    for (AsideFile &file : m_files)
         file.Remove();
     m_files.clear();
     m_held.clear();

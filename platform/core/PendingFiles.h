@@ -21,32 +21,37 @@ class PendingFiles {
     // Creates the folder and its missing parents; those it made are removed
     // again (when empty) by Discard. False when it is no folder afterwards.
     bool CreateFolder(const CString &path);
-    // Puts every file in place in the order closed, all or nothing. Before the first rename,
-    // each file replaced is kept under a hidden name (a hard link) in its folder, and a commit
-    // of several files leaves a record of itself in each of their folders, so that one cut short
-    // by a kill or a crash is finished or undone by RecoverFolder. When one file cannot be put in
-    // place, those before it get their old files back (or are removed where there was none)
-    // while they are still this commit's files (another program's save since is kept and named
-    // in the message), every written file and the folders made are removed, and CFileException
-    // names the file that failed. A backup link that cannot be made stops the commit before any
-    // rename; where the file system refuses hard links, a file already put in place stays so.
-    // At the end the folders are synchronised, so that the new names outlast a power cut; a
-    // failed synchronisation throws, with every file in place (m_bInPlace). Whatever Commit
-    // throws, nothing it or the files made stays behind, and nothing is pending afterwards.
+    // Puts every file in place in the order closed, all or nothing. A commit of several files
+    // (or of one whose free name must be claimed) takes the record name of each folder
+    // (FolderJournal), waiting for a live commit there, and is refused when a save cut short
+    // stays there; it keeps each replaced file under a hidden name (a hard link) in its folder,
+    // writes each folder's record (CommitRecord) and brings it to the disk, and only then
+    // renames, so that one cut short by a kill or a crash is finished or undone by the next
+    // process that uses one of those folders. When one file cannot be put in place, those
+    // before it get their old files back (or are removed where there was none) while they still
+    // hold this commit's contents (another program's save since is kept and named in the
+    // message; a file no backup kept, on a disk without links, stays new and is named too),
+    // every written file and the folders made are removed, and CFileException names the file
+    // that failed. A backup link that cannot be made stops the commit before any rename. At the
+    // end the folders are synchronised, so that the new names outlast a power cut; a failed
+    // synchronisation throws, with every file in place (m_bInPlace). Whatever Commit throws,
+    // nothing it or the files made stays behind, and nothing is pending afterwards.
     void Commit();
     // Removes every pending file and the empty folders made.
     void Discard();
     bool IsEmpty() const { return m_files.empty(); }
 
-    // Finishes or undoes, in the folder, every commit that a writer which has ended left part
-    // way, and removes the hidden files such writers left there; hidden files of running writers
-    // stay. CFile does it for the folder of a file it replaces, CFileFind for a folder it lists.
+    // Settles the folder's record (FolderJournal::Settle) and removes the hidden files that
+    // ended writers left there.
     static void RecoverFolder(const CString &folder);
 
   private:
     friend class CFile;
     // Takes a closed file; its temporary is removed when it cannot be taken.
     void add(FileReplacement::AsideFile file);
+    // A single file that needs no claim of its name; false when it needs one.
+    bool commitAlone();
+    void commitSet();
 
     std::vector<FileReplacement::AsideFile> m_files;
     // The distinct folders of the files, each held once.

@@ -32,36 +32,66 @@ std::string output(const std::string &command) {
 
 } // namespace
 
-FuseVolume::FuseVolume(const fs::path &dir, Kind kind) : m_root(dir / "stick") {
+FuseVolume::FuseVolume(const fs::path &dir, Kind kind)
+    : m_kind(kind), m_dir(dir), m_root(dir / "stick") {
     if (::geteuid() != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0) {
         reason = "mounting through FUSE takes root and /dev/fuse";
         return;
     }
     const std::string image = (dir / "stick.img").string();
     fs::create_directories(m_root);
-    if (!run("truncate -s 32M " + image)) {
+    if (kind == Share) {
+        fs::create_directories(dir / "shared");
+    } else if (!run("truncate -s 32M " + image)) {
         reason = "no image could be made";
         return;
     }
-    if (kind == Fat) {
-        if (!run("mkfs.vfat " + image) || !run("fusefat -o rw+ " + image + " " + m_root.string())) {
-            reason = "mkfs.vfat or fusefat failed (packages dosfstools, fusefat)";
-            return;
-        }
-    } else {
+    if (kind == Fat && !run("mkfs.vfat " + image)) {
+        reason = "mkfs.vfat failed (package dosfstools)";
+        return;
+    }
+    if (kind == ExFat) {
         m_loop = output("losetup -f --show " + image);
-        if (m_loop.empty() || !run("mkfs.exfat " + m_loop) ||
-            !run("mount.exfat-fuse " + m_loop + " " + m_root.string())) {
-            reason = "losetup, mkfs.exfat or exfat-fuse failed (packages exfatprogs, exfat-fuse)";
+        if (m_loop.empty() || !run("mkfs.exfat " + m_loop)) {
+            reason = "losetup or mkfs.exfat failed (package exfatprogs)";
             return;
         }
     }
-    ready = true;
+    ready = mount();
+    if (!ready)
+        reason = "fusefat, exfat-fuse or bindfs failed (packages fusefat, exfat-fuse, bindfs)";
+}
+
+bool FuseVolume::mount() {
+    switch (m_kind) {
+    case Fat:
+        return run("fusefat -o rw+ " + (m_dir / "stick.img").string() + " " + m_root.string());
+    case ExFat:
+        return run("mount.exfat-fuse " + m_loop + " " + m_root.string());
+    case Share:
+        return run("bindfs " + (m_dir / "shared").string() + " " + m_root.string());
+    }
+    return false;
+}
+
+bool FuseVolume::unmount() {
+    if (run("fusermount -u " + m_root.string()))
+        return true;
+    return ::umount2(m_root.c_str(), MNT_DETACH) == 0;
+}
+
+bool FuseVolume::MountAgainAt(const std::string &name) {
+    if (!ready || !unmount())
+        return false;
+    m_root = m_dir / name;
+    fs::create_directories(m_root);
+    ready = mount();
+    return ready;
 }
 
 FuseVolume::~FuseVolume() {
-    if (ready && !run("fusermount -u " + m_root.string()))
-        ::umount2(m_root.c_str(), MNT_DETACH);
+    if (ready)
+        unmount();
     if (!m_loop.empty())
         run("losetup -d " + m_loop);
 }

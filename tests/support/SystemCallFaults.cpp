@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -26,6 +27,8 @@ struct State {
     long killAt = 0;
     int counts[SystemCallFaults::CallKinds] = {};
     std::vector<Fault> faults[SystemCallFaults::CallKinds];
+    bool tracing = false;
+    std::vector<std::string> traced;
 };
 
 State *g_state = nullptr;
@@ -53,6 +56,30 @@ int enter(SystemCallFaults::Call call) {
             return fault.err;
     }
     return 0;
+}
+
+// The path a descriptor is open on.
+std::string pathOf(int fd) {
+    if (fd == AT_FDCWD)
+        return ".";
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[4096];
+    const ssize_t n = ::readlink(link, target, sizeof target);
+    return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string("?");
+}
+
+std::string pathAt(int dir, const char *name) {
+    return name[0] == '/' || dir == AT_FDCWD ? std::string(name) : pathOf(dir) + "/" + name;
+}
+
+// Writes the call down while tracing; the description is made only then.
+template <typename Describe> void trace(const char *kind, Describe describe) {
+    if (g_state == nullptr || g_inside || !g_state->tracing)
+        return;
+    g_inside = true;
+    g_state->traced.push_back(std::string(kind) + " " + describe());
+    g_inside = false;
 }
 
 template <typename F> F next(const char *name) {
@@ -102,6 +129,10 @@ void SystemCallFaults::LikeFuseFat() {
 
 void SystemCallFaults::KillAt(long nth) { g_state->killAt = nth; }
 
+void SystemCallFaults::Trace() { g_state->tracing = true; }
+
+const std::vector<std::string> &SystemCallFaults::Traced() const { return g_state->traced; }
+
 long SystemCallFaults::Calls() const { return g_state->calls; }
 
 int SystemCallFaults::Count(Call call) const { return g_state->counts[call]; }
@@ -146,6 +177,7 @@ ssize_t write(int fd, const void *buffer, size_t count) {
 
 int fsync(int fd) {
     static const auto real = next<int (*)(int)>("fsync");
+    trace("fsync", [&] { return pathOf(fd); });
     ZT_FAULT(Fsync)
     return real(fd);
 }
@@ -158,12 +190,14 @@ int close(int fd) {
 
 int rename(const char *from, const char *to) noexcept {
     static const auto real = next<int (*)(const char *, const char *)>("rename");
+    trace("rename", [&] { return std::string(from) + " " + to; });
     ZT_FAULT(Rename)
     return real(from, to);
 }
 
 int renameat(int fromDir, const char *from, int toDir, const char *to) noexcept {
     static const auto real = next<int (*)(int, const char *, int, const char *)>("renameat");
+    trace("rename", [&] { return pathAt(fromDir, from) + " " + pathAt(toDir, to); });
     ZT_FAULT(Rename)
     return real(fromDir, from, toDir, to);
 }
@@ -172,6 +206,7 @@ int renameat2(int fromDir, const char *from, int toDir, const char *to,
               unsigned int flags) noexcept {
     static const auto real =
         next<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
+    trace("rename", [&] { return pathAt(fromDir, from) + " " + pathAt(toDir, to); });
     if (flags != 0) {
         ZT_FAULT(RenameNoReplace)
     } else {
@@ -182,24 +217,28 @@ int renameat2(int fromDir, const char *from, int toDir, const char *to,
 
 int link(const char *from, const char *to) noexcept {
     static const auto real = next<int (*)(const char *, const char *)>("link");
+    trace("link", [&] { return std::string(from) + " " + to; });
     ZT_FAULT(Link)
     return real(from, to);
 }
 
 int linkat(int fromDir, const char *from, int toDir, const char *to, int flags) noexcept {
     static const auto real = next<int (*)(int, const char *, int, const char *, int)>("linkat");
+    trace("link", [&] { return pathAt(fromDir, from) + " " + pathAt(toDir, to); });
     ZT_FAULT(Link)
     return real(fromDir, from, toDir, to, flags);
 }
 
 int unlink(const char *path) noexcept {
     static const auto real = next<int (*)(const char *)>("unlink");
+    trace("unlink", [&] { return std::string(path); });
     ZT_FAULT(Unlink)
     return real(path);
 }
 
 int unlinkat(int dir, const char *path, int flags) noexcept {
     static const auto real = next<int (*)(int, const char *, int)>("unlinkat");
+    trace("unlink", [&] { return pathAt(dir, path); });
     ZT_FAULT(Unlink)
     return real(dir, path, flags);
 }

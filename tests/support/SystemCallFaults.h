@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -41,6 +43,11 @@ class SystemCallFaults {
     void LikeFuseFat();
     // The process is killed (SIGKILL) at the nth call of any kind, before it runs.
     void KillAt(long nth);
+
+    // From now on, fsync, the renames, links and unlinks are written down in order, each as
+    // its kind and the path it acts on ("fsync /tmp/x", "rename /tmp/x/.~zt... /tmp/x/a").
+    void Trace();
+    const std::vector<std::string> &Traced() const;
 
     // The calls of any kind, and of one kind, so far.
     long Calls() const;

@@ -1,20 +1,28 @@
-// A commit of several files killed at any step is finished or undone by the next write into its
-// folders, and leaves no hidden file.
+// A commit of several files cut short by a kill is finished or undone by the next run that uses
+// its folders, from what the disk holds; a record that run may not act on stays, and the files
+// it names are not read meanwhile.
 #include "platform/core/CFile.h"
+#include "platform/core/CFileFind.h"
 #include "platform/core/CStdioFile.h"
+#include "platform/core/CommitRecord.h"
 #include "platform/core/FileReplacement.h"
 #include "platform/core/PendingFiles.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FolderSnapshot.h"
+#include "tests/support/FuseVolume.h"
 #include "tests/support/SystemCallFaults.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
-#include <sys/wait.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -23,139 +31,644 @@ namespace {
 
 using Faults = testsupport::SystemCallFaults;
 using Snapshot = std::map<std::string, std::string>;
+using testsupport::ReadFileBytes;
+using testsupport::RunInChild;
+using testsupport::WriteFileBytes;
+
+const char *const kRecord = CommitRecord::FILE_NAME;
+constexpr int kKilled = 128 + SIGKILL;
+
+CString at(const fs::path &file) { return FromUtf8(file.string()); }
+
+// Two old files in two folders and two new names, one in a folder the commit makes, all under
+// root; the new files hold prefix and their name.
+void commitSet(const fs::path &root, const std::string &prefix = "new ") {
+    PendingFiles pending;
+    pending.CreateFolder(at(root / "made"));
+    for (const char *name : {"a", "sub/b", "c", "made/d"}) {
+        const bool fresh = name[0] == 'c' || name[0] == 'm';
+        CStdioFile file(at(root / name), CFile::modeCreate | CFile::modeWrite |
+                                             (fresh ? UINT(CFile::modeNoReplace) : 0u));
+        file.WriteString((prefix + name).c_str());
+        file.Close(pending);
+    }
+    pending.Commit();
+}
+
+const Snapshot kOld{{"a", "old a"}, {"sub/b", "old b"}};
+const Snapshot kNew{
+    {"a", "new a"}, {"sub/b", "new sub/b"}, {"c", "new c"}, {"made/d", "new made/d"}};
+
+// What a run does with a folder: writes a file into it, lists it, or reads a file of it.
+bool writeInto(const fs::path &folder) {
+    if (!fs::is_directory(folder))
+        return true;
+    try {
+        CFile next(at(folder / "next"), CFile::modeCreate | CFile::modeWrite);
+        next.Close();
+    } catch (const CFileException &) {
+        // A folder the commit made goes when the commit is undone.
+        return !fs::exists(folder);
+    }
+    return fs::remove(folder / "next");
+}
+
+bool list(const fs::path &folder) {
+    CFileFind find;
+    find.FindFile(at(folder / "*.*"));
+    return true;
+}
+
+// The bytes of a file as the program reads it; "" when it may not.
+std::string readBack(const fs::path &file, CFileException *refusal = nullptr) {
+    CFile in;
+    CFileException error;
+    if (!in.Open(at(file), CFile::modeRead, &error)) {
+        if (refusal)
+            *refusal = error;
+        return "";
+    }
+    std::string bytes(static_cast<std::size_t>(in.GetLength()), '\0');
+    in.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
 
 class InterruptedCommitTest : public testsupport::TempFolderTest {
   protected:
-    // Two old files in two folders and two new names, one in a folder the commit makes.
-    void oldSet() const {
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir / "sub");
-        put("old a", "a");
-        put("old b", "sub/b");
+    fs::path root() const { return m_dir / "set"; }
+
+    // Emptied, not removed: it may be where a volume is mounted.
+    static void oldSet(const fs::path &root) {
+        fs::create_directories(root);
+        for (const auto &entry : fs::directory_iterator(root))
+            fs::remove_all(entry.path());
+        fs::create_directories(root / "sub");
+        WriteFileBytes(root / "a", "old a");
+        WriteFileBytes(root / "sub/b", "old b");
     }
-    void commitSet() const {
-        PendingFiles pending;
-        pending.CreateFolder(path("made"));
-        for (const char *name : {"a", "sub/b", "c", "made/d"}) {
-            const bool fresh = name[0] == 'c' || name[0] == 'm';
-            CStdioFile file(path(name), CFile::modeCreate | CFile::modeWrite |
-                                            (fresh ? UINT(CFile::modeNoReplace) : 0u));
-            file.WriteString((std::string("new ") + name).c_str());
-            file.Close(pending);
-        }
-        pending.Commit();
-    }
-    // Runs the commit in a child killed at its nth counted call; whether it was killed.
-    bool killedAt(long nth, bool likeFuseFat) const {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            {
-                Faults faults;
-                if (likeFuseFat)
-                    faults.LikeFuseFat();
+    // Runs commit in a child killed at its nth counted call, or at the nth rename; whether it
+    // was killed.
+    static bool killedAt(long nth, bool likeFuseFat, const std::function<void()> &commit,
+                         bool atRename = false) {
+        const int end = RunInChild([&] {
+            Faults faults;
+            if (likeFuseFat)
+                faults.LikeFuseFat();
+            if (atRename)
+                faults.FailAt(Faults::Rename, static_cast<int>(nth), 0,
+                              [] { ::kill(::getpid(), SIGKILL); });
+            else
                 faults.KillAt(nth);
-                commitSet();
-            }
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
-        return WIFSIGNALED(status);
+            commit();
+            return true;
+        });
+        EXPECT_TRUE(end == 0 || end == kKilled) << end;
+        return end == kKilled;
     }
-    // The files of the set, the folders left out.
-    Snapshot files() const {
+    // The next run of the program: a process of its own that writes into, or lists, each folder.
+    static void nextRun(const fs::path &root, bool listOnly = false) {
+        EXPECT_EQ(RunInChild([&] {
+                      bool done = true;
+                      for (const char *folder : {"", "sub", "made"})
+                          done =
+                              (listOnly ? list(root / folder) : writeInto(root / folder)) && done;
+                      return done;
+                  }),
+                  0);
+    }
+    // Every file under root, hidden ones and records included.
+    static Snapshot files(const fs::path &root) {
         Snapshot found;
-        for (const auto &[name, bytes] : testsupport::FolderSnapshot(m_dir))
+        for (const auto &[name, bytes] : testsupport::FolderSnapshot(root))
             if (bytes != "<folder>")
                 found[name] = bytes;
         return found;
     }
-    // The next write into each folder, as the next run would make.
-    void writeInto(const char *folder) const {
-        if (!fs::is_directory(m_dir / folder))
-            return;
-        CFile next(path((std::string(folder) + "/next").c_str()),
-                   CFile::modeCreate | CFile::modeWrite);
-        next.Close();
-        fs::remove(m_dir / folder / "next");
+    // The files under root but those of a commit that stay beside it.
+    static Snapshot visible(const fs::path &root) {
+        Snapshot found = files(root);
+        std::erase_if(found, [](const auto &entry) {
+            const std::string name = fs::path(entry.first).filename().string();
+            return name == kRecord || FileReplacement::HiddenKind(name) != 0;
+        });
+        return found;
     }
-
-    void killEverywhere(bool likeFuseFat) {
-        const Snapshot old{{"a", "old a"}, {"sub/b", "old b"}};
-        const Snapshot fresh{
-            {"a", "new a"}, {"sub/b", "new sub/b"}, {"c", "new c"}, {"made/d", "new made/d"}};
-        long nth = 1;
-        for (;; ++nth) {
-            SCOPED_TRACE(nth);
-            oldSet();
-            const bool killed = killedAt(nth, likeFuseFat);
-            for (const char *folder : {".", "sub", "made"})
-                writeInto(folder);
-            const Snapshot now = files();
-            if (!killed) {
-                EXPECT_EQ(now, fresh);
-                break;
-            }
-            ASSERT_TRUE(now == old || now == fresh) << ::testing::PrintToString(now);
-        }
-        // Every step was tried: the writing, the backups, the records, the renames.
-        EXPECT_GT(nth, 40);
+    // The hidden file under folder holding bytes.
+    static fs::path hiddenHolding(const fs::path &folder, const std::string &bytes) {
+        for (const auto &entry : fs::directory_iterator(folder))
+            if (FileReplacement::HiddenKind(entry.path().filename().string()) != 0 &&
+                ReadFileBytes(entry.path()) == bytes)
+                return entry.path();
+        return {};
     }
 };
 
-TEST_F(InterruptedCommitTest, AKillAtAnyCallLeavesEverySetOldOrNewAfterTheNextWrite) {
-    killEverywhere(false);
+TEST_F(InterruptedCommitTest, AKillAtAnyCallLeavesEverySetWholeAfterTheNextRun) {
+    struct Case {
+        const char *what;
+        bool likeFuseFat; // no rename without replacing, no links
+        bool moved;       // the folders are reached by another path afterwards
+        bool listOnly;    // the next run only lists the folders
+        bool alone;       // one new name, claimed on a stick
+    };
+    const Case cases[] = {
+        {"three folders", false, false, false, false},
+        {"a stick without links", true, false, false, false},
+        {"the folders moved before the next run", false, true, false, false},
+        {"the next run only lists them", true, false, true, false},
+        {"one new name claimed on a stick", true, false, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Snapshot fresh =
+            c.alone ? Snapshot{{"a", "old a"}, {"sub/b", "old b"}, {"c", "new c"}} : kNew;
+        const auto commit = [&] {
+            if (!c.alone)
+                return commitSet(root());
+            CStdioFile file(at(root() / "c"),
+                            CFile::modeCreate | CFile::modeWrite | CFile::modeNoReplace);
+            file.WriteString("new c");
+            file.Close();
+        };
+        long nth = 1;
+        for (;; ++nth) {
+            SCOPED_TRACE(nth);
+            ASSERT_LT(nth, 1000) << "the commit never ends";
+            oldSet(root());
+            const bool killed = killedAt(nth, c.likeFuseFat, commit);
+            fs::path now = root();
+            if (c.moved) {
+                now = m_dir / "moved";
+                fs::remove_all(now);
+                fs::rename(root(), now);
+            }
+            nextRun(now, c.listOnly);
+            const Snapshot after = files(now);
+            if (!killed) {
+                EXPECT_EQ(after, fresh);
+                break;
+            }
+            ASSERT_TRUE(after == kOld || after == fresh) << ::testing::PrintToString(after);
+        }
+        // Every step was tried: the writing, the backups, the records, the renames.
+        EXPECT_GT(nth, c.alone ? 10 : 40);
+    }
 }
 
-TEST_F(InterruptedCommitTest, AKillAtAnyCallOnAStickWithoutLinksLeavesTheSetWholeToo) {
-    killEverywhere(true);
+TEST_F(InterruptedCommitTest, ASetIsFinishedOrUndoneByWhatTheDiskHolds) {
+    struct Case {
+        const char *what;
+        std::function<void(const fs::path &)> meanwhile; // done between the kill and the next run
+        Snapshot after;   // what the next run leaves, commits' own files aside
+        bool recordStays; // in the folder of a
+    };
+    const fs::path outside = m_dir / "outside";
+    const Case cases[] = {
+        {"nothing", [](const fs::path &) {}, kNew, false},
+        // Only the folder that lost new contents goes back.
+        {"a new file lost",
+         [](const fs::path &root) { fs::remove(hiddenHolding(root, "new c")); },
+         {{"a", "old a"}, {"sub/b", "new sub/b"}, {"made/d", "new made/d"}},
+         false},
+        {"a file saved by another program since",
+         [](const fs::path &root) { WriteFileBytes(root / "a", "other"); },
+         {{"a", "other"}, {"sub/b", "new sub/b"}, {"made/d", "new made/d"}},
+         true},
+        {"a file made a link to another folder",
+         [&](const fs::path &root) {
+             fs::remove(root / "a");
+             fs::create_symlink(outside, root / "a");
+         },
+         {{"a", "kept"}, {"sub/b", "new sub/b"}, {"made/d", "new made/d"}},
+         true},
+        {"a record of another machine on a local disk",
+         [](const fs::path &root) {
+             CommitRecord record;
+             ASSERT_EQ(CommitRecord::Parse(ReadFileBytes(root / kRecord), record),
+                       CommitRecord::Reading::Whole);
+             record.machine = "0123456789abcdef0123456789abcdef";
+             WriteFileBytes(root / kRecord, record.Bytes());
+         },
+         kNew, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        oldSet(root());
+        WriteFileBytes(outside, "kept");
+        ASSERT_TRUE(killedAt(
+            2, false, [this] { commitSet(root()); }, true));
+        ASSERT_EQ(ReadFileBytes(root() / "a"), "new a");
+        c.meanwhile(root());
+        nextRun(root());
+        EXPECT_EQ(visible(root()), c.after);
+        EXPECT_EQ(ReadFileBytes(outside), "kept");
+        EXPECT_EQ(fs::exists(fs::symlink_status(root() / kRecord)), c.recordStays);
+        if (!c.recordStays) {
+            EXPECT_EQ(files(root()), visible(root())) << "hidden files left";
+            continue;
+        }
+        // The file not yet in place is refused, with the file that stands in the way.
+        CFileException refusal;
+        EXPECT_EQ(readBack(root() / "c", &refusal), "");
+        EXPECT_EQ(refusal.m_nInterruptedSave, CFileException::interruptedMember);
+        EXPECT_GE(refusal.GetErrorMessage().Find(CString("aがその後で他で保存された")), 0)
+            << refusal.GetErrorMessage().Bytes();
+        // Once that is moved away, the folder is put back, as a's new contents are lost.
+        fs::rename(root() / "a", m_dir / "moved away");
+        nextRun(root());
+        EXPECT_EQ(files(root()),
+                  (Snapshot{{"a", "old a"}, {"sub/b", "new sub/b"}, {"made/d", "new made/d"}}));
+    }
 }
 
-TEST_F(InterruptedCommitTest, ASetWhoseTemporaryIsLostIsUndoneFromItsBackups) {
-    oldSet();
-    // Killed with the first file in place; then the second file's temporary goes astray.
-    const pid_t child = ::fork();
-    if (child == 0) {
+TEST_F(InterruptedCommitTest, ALiveWriterIsKnownByItsLockAlsoFromAnotherPidNamespace) {
+    if (!testsupport::MayUseNamespaces())
+        GTEST_SKIP() << "PID namespaces take root";
+    testsupport::ChildOptions elsewhere;
+    elsewhere.ownPidNamespace = true;
+    const auto listing = [&] { EXPECT_EQ(RunInChild([&] { return list(root()); }, elsewhere), 0); };
+    // A save still being written, listed and written beside from there.
+    oldSet(root());
+    {
+        CStdioFile slow(at(root() / "a"), CFile::modeCreate | CFile::modeWrite);
+        slow.WriteString("slow a");
+        listing();
+        EXPECT_EQ(RunInChild([&] { return writeInto(root()); }, elsewhere), 0);
+        EXPECT_NO_THROW(slow.Close());
+    }
+    EXPECT_EQ(ReadFileBytes(root() / "a"), "slow a");
+
+    // A commit half way, listed from there; and read from there, which waits for its end.
+    oldSet(root());
+    std::unique_ptr<testsupport::Child> reader;
+    {
         Faults faults;
-        faults.FailAt(Faults::Rename, 2, 0, [] { ::kill(::getpid(), SIGKILL); });
-        commitSet();
-        ::_exit(0);
+        faults.FailAt(Faults::Rename, 2, 0, [&] {
+            listing();
+            reader = std::make_unique<testsupport::Child>(
+                [&] {
+                    return readBack(root() / "a") == "new a" &&
+                           readBack(root() / "sub/b") == "new sub/b";
+                },
+                elsewhere);
+        });
+        EXPECT_NO_THROW(commitSet(root()));
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    ASSERT_EQ(get("a"), "new a");
-    int lost = 0;
-    for (const auto &entry : fs::directory_iterator(m_dir / "sub"))
-        if (testsupport::ReadFileBytes(entry.path()) == "new sub/b" && fs::remove(entry.path()))
-            ++lost;
-    ASSERT_EQ(lost, 1);
-
-    for (const char *folder : {".", "sub", "made"})
-        writeInto(folder);
-    EXPECT_EQ(files(), (Snapshot{{"a", "old a"}, {"sub/b", "old b"}}));
-    EXPECT_FALSE(fs::exists(m_dir / "made"));
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->Wait(), 0) << "the reader saw the set half way";
+    EXPECT_EQ(files(root()), kNew);
 }
 
-TEST_F(InterruptedCommitTest, TheHiddenFilesOfARunningWriterStay) {
-    // A writer that still writes, and one that has ended.
-    CFile running(path("running.txt"), CFile::modeCreate | CFile::modeWrite);
-    running.Write("running", 7);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const std::string name = FileReplacement::HiddenName('t');
-        testsupport::WriteFileBytes(m_dir / name, "left by a crash");
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_EQ(files().size(), 2u);
+// Runs action as a colleague, user 2002 of the shared group 3000.
+int asColleague(const std::function<bool()> &action) {
+    testsupport::ChildOptions colleague;
+    colleague.otherUser = true;
+    colleague.uid = 2002;
+    colleague.gid = 3000;
+    colleague.groups = {3000};
+    return RunInChild(action, colleague);
+}
 
-    CFile other(path("other.txt"), CFile::modeCreate | CFile::modeWrite);
-    other.Close();
-    running.Close();
-    EXPECT_EQ(files(), (Snapshot{{"other.txt", ""}, {"running.txt", "running"}}));
+TEST_F(InterruptedCommitTest, AnotherUsersRecordIsNeitherObeyedNorRemoved) {
+    if (!testsupport::MayUseNamespaces())
+        GTEST_SKIP() << "acting as another user takes root";
+    // A folder the group shares; the thesis in it, and another outside it, are this user's.
+    const fs::path shared = m_dir / "shared";
+    const fs::path own = m_dir / "own";
+    // A record of the colleague's that would put planted contents over the file named.
+    const auto plant = [&](const std::string &target, const std::string &bytes) {
+        return asColleague([&] {
+            const std::string temporary = FileReplacement::HiddenName('t');
+            WriteFileBytes(shared / temporary, "planted");
+            CommitRecord record;
+            record.setId = std::string(32, 'a');
+            record.written = FileReplacement::Now() - 2 * FileReplacement::ABANDONED_AFTER;
+            CommitRecord::Entry entry;
+            entry.target = target;
+            entry.temporary = temporary;
+            entry.fresh = ContentDigest::OfBytes("planted");
+            record.entries.push_back(entry);
+            WriteFileBytes(shared / kRecord, bytes.empty() ? record.Bytes() : bytes);
+            return true;
+        });
+    };
+    struct Case {
+        const char *what;
+        std::function<int()> leave; // what the colleague leaves in the shared folder
+        bool thesisRefused;         // its record names the thesis
+    };
+    const Case cases[] = {
+        {"a record naming the thesis", [&] { return plant("thesis.sim", ""); }, true},
+        {"a record naming a file of another folder", [&] { return plant("../own/thesis.sim", ""); },
+         false},
+        {"a record naming a link to another folder",
+         [&] {
+             fs::create_symlink(own / "thesis.sim", shared / "link.sim");
+             return plant("link.sim", "");
+         },
+         false},
+        {"a large record", [&] { return plant("thesis.sim", std::string(17 << 20, 'x')); }, false},
+        {"a save of the colleague's cut short",
+         [&] {
+             return asColleague([&] {
+                 killedAt(
+                     2, false, [&] { commitSet(shared); }, true);
+                 return true;
+             });
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(shared);
+        fs::remove_all(own);
+        fs::create_directories(own);
+        oldSet(shared);
+        ASSERT_EQ(::chown(shared.c_str(), 0, 3000), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), 02775), 0);
+        for (const char *name : {"sub", "a", "sub/b"})
+            ASSERT_EQ(::chmod((shared / name).c_str(), 0777), 0);
+        WriteFileBytes(shared / "thesis.sim", "thesis");
+        WriteFileBytes(own / "thesis.sim", "own thesis");
+        ASSERT_EQ(c.leave(), 0);
+        const Snapshot left = files(shared);
+
+        // This user's listing and save in the shared folder leave every file of the colleague.
+        EXPECT_TRUE(list(shared));
+        EXPECT_TRUE(writeInto(shared));
+        EXPECT_EQ(files(shared), left);
+        EXPECT_EQ(ReadFileBytes(own / "thesis.sim"), "own thesis");
+        CFileException refusal;
+        EXPECT_EQ(readBack(shared / "thesis.sim", &refusal), c.thesisRefused ? "" : "thesis");
+        if (c.thesisRefused) {
+            EXPECT_GE(refusal.GetErrorMessage().Find(CString("この保存は利用者")), 0);
+        }
+    }
+    // The colleague's own next run finishes the colleague's set.
+    EXPECT_EQ(asColleague([&] {
+                  nextRun(shared);
+                  return true;
+              }),
+              0);
+    EXPECT_EQ(visible(shared), (Snapshot{{"a", "new a"},
+                                         {"sub/b", "new sub/b"},
+                                         {"c", "new c"},
+                                         {"made/d", "new made/d"},
+                                         {"thesis.sim", "thesis"}}));
+}
+
+TEST_F(InterruptedCommitTest, AReaderWhoCannotFinishASetIsRefusedItsFiles) {
+    if (!testsupport::MayUseNamespaces())
+        GTEST_SKIP() << "read-only mounts and other users take root";
+    const fs::path view = m_dir / "view";
+    struct Case {
+        const char *what;
+        std::function<int(const std::function<bool()> &)> reader;
+        fs::path folder; // as the reader reaches the set
+    };
+    const Case cases[] = {
+        {"through a read-only mount", [](const auto &action) { return RunInChild(action); }, view},
+        {"as a colleague who may only read", asColleague, root()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        oldSet(root());
+        ASSERT_TRUE(killedAt(
+            2, false, [this] { commitSet(root()); }, true));
+        fs::create_directories(view);
+        ASSERT_EQ(::mount(root().c_str(), view.c_str(), nullptr, MS_BIND, nullptr), 0);
+        ASSERT_EQ(
+            ::mount(nullptr, view.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+        // Half new: a is, c is not yet. Neither is read; the folder is still listed.
+        EXPECT_EQ(c.reader([&] {
+            CFileException refusal;
+            return list(c.folder) && readBack(c.folder / "a", &refusal).empty() &&
+                   refusal.m_nInterruptedSave == CFileException::interruptedMember &&
+                   refusal.GetErrorMessage().Find(at(c.folder)) >= 0;
+        }),
+                  0);
+        // The next run that may write finishes it, and it reads whole.
+        nextRun(root());
+        EXPECT_EQ(c.reader([&] {
+            return readBack(c.folder / "a") == "new a" && readBack(c.folder / "c") == "new c";
+        }),
+                  0);
+        ASSERT_EQ(::umount2(view.c_str(), MNT_DETACH), 0);
+    }
+}
+
+TEST_F(InterruptedCommitTest, TwoRecoveriesOrTwoCommitsAtOnceLeaveOneWholeSet) {
+    // A run that stops at its first rename until the other has started.
+    int pipes[2];
+    ASSERT_EQ(::pipe(pipes), 0);
+    const auto slowFirst = [&](const std::function<void()> &work) {
+        return [&, work] {
+            Faults faults;
+            for (int nth = 1; nth <= 4; ++nth)
+                faults.FailAt(Faults::Rename, nth, 0, [&, nth] {
+                    if (nth == 1)
+                        (void)!::write(pipes[1], "x", 1);
+                    ::usleep(100000);
+                });
+            work();
+            return true;
+        };
+    };
+    const auto afterIt = [&](const std::function<void()> &work) {
+        return [&, work] {
+            char c = 0;
+            (void)!::read(pipes[0], &c, 1);
+            work();
+            return true;
+        };
+    };
+    // Two runs that find the same set cut short.
+    oldSet(root());
+    ASSERT_TRUE(killedAt(
+        2, false, [this] { commitSet(root()); }, true));
+    {
+        testsupport::Child first(slowFirst([this] { writeInto(root()); }));
+        testsupport::Child second(afterIt([this] { list(root()); }));
+        EXPECT_EQ(first.Wait(), 0);
+        EXPECT_EQ(second.Wait(), 0);
+    }
+    nextRun(root());
+    EXPECT_EQ(files(root()), kNew);
+    // Two runs that commit the same set: the second waits for the first.
+    oldSet(root());
+    {
+        testsupport::Child first(slowFirst([this] { commitSet(root(), "first "); }));
+        testsupport::Child second(afterIt([this] { commitSet(root(), "second "); }));
+        EXPECT_EQ(first.Wait(), 0);
+        EXPECT_EQ(second.Wait(), 0);
+    }
+    nextRun(root());
+    EXPECT_EQ(files(root()), (Snapshot{{"a", "second a"},
+                                       {"sub/b", "second sub/b"},
+                                       {"c", "second c"},
+                                       {"made/d", "second made/d"}}));
+    ::close(pipes[0]);
+    ::close(pipes[1]);
+}
+
+TEST_F(InterruptedCommitTest, TheRecordsAndTheirRemovalReachTheDiskAroundTheRenames) {
+    oldSet(root());
+    std::vector<std::string> traced;
+    {
+        Faults faults;
+        faults.Trace();
+        commitSet(root());
+        traced = faults.Traced();
+    }
+    const auto isRename = [](const std::string &call) { return call.rfind("rename ", 0) == 0; };
+    const long firstRename = std::find_if(traced.begin(), traced.end(), isRename) - traced.begin();
+    const long lastRename =
+        traced.rend() - std::find_if(traced.rbegin(), traced.rend(), isRename) - 1;
+    // Where a call is traced after from and before to; -1 when it is not.
+    const auto between = [&](const std::string &call, long from, long to) {
+        for (long i = from + 1; i < to && i < static_cast<long>(traced.size()); ++i)
+            if (traced[static_cast<std::size_t>(i)] == call)
+                return i;
+        return -1L;
+    };
+    const long end = static_cast<long>(traced.size());
+    for (const fs::path &folder : {root(), root() / "sub", root() / "made"}) {
+        SCOPED_TRACE(folder.string());
+        const std::string record = (folder / kRecord).string();
+        const std::string sync = "fsync " + folder.string();
+        // The record on the disk, then the folder with its name and the temporaries' names,
+        // and only then the renames.
+        const long recordSynced = between("fsync " + record, -1, firstRename);
+        EXPECT_GE(recordSynced, 0);
+        EXPECT_GE(between(sync, recordSynced, firstRename), 0);
+        // The names put in place reach the disk before the record goes; its removal, and the
+        // backups', reach it too.
+        const long removed = between("unlink " + record, lastRename, end);
+        EXPECT_GE(between(sync, lastRename, removed), 0);
+        long lastRemoval = removed;
+        for (long i = removed + 1; i < end; ++i)
+            if (traced[static_cast<std::size_t>(i)].rfind("unlink " + folder.string() + "/.~zb",
+                                                          0) == 0)
+                lastRemoval = i;
+        EXPECT_GE(between(sync, lastRemoval, end), 0);
+    }
+    EXPECT_EQ(files(root()), kNew);
+}
+
+// The files of the set on a stick: three files in one folder.
+void commitOnStick(const fs::path &root, const std::string &prefix) {
+    PendingFiles pending;
+    for (const char *name : {"x.edx", "y.edx", "z.edx"}) {
+        CStdioFile file(at(root / name), CFile::modeCreate | CFile::modeWrite);
+        file.WriteString((prefix + name).c_str());
+        file.Close(pending);
+    }
+    pending.Commit();
+}
+
+Snapshot stickSet(const std::string &prefix) {
+    return {{"x.edx", prefix + "x.edx"}, {"y.edx", prefix + "y.edx"}, {"z.edx", prefix + "z.edx"}};
+}
+
+class StickCrashTest : public InterruptedCommitTest,
+                       public ::testing::WithParamInterface<testsupport::FuseVolume::Kind> {};
+
+TEST_P(StickCrashTest, NewFilesAreKnownByTheirContentsWhereverTheStickComesBack) {
+    testsupport::FuseVolume stick(m_dir, GetParam());
+    if (!stick.ready)
+        GTEST_SKIP() << stick.reason;
+    struct Case {
+        const char *what;
+        bool slowRenames; // more than two seconds after the files were written
+        bool sameSize;    // over a run of the same sizes a moment before
+        bool elsewhere;   // the stick comes back at another mount point
+    };
+    const Case cases[] = {
+        {"renames that come late", true, false, false},
+        {"a rerun of the same sizes", false, true, false},
+        {"a stick mounted elsewhere", false, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto &entry : fs::directory_iterator(stick.root()))
+            fs::remove_all(entry.path());
+        commitOnStick(stick.root(), c.sameSize ? "RUNA " : "OLD! ");
+        const int end = RunInChild([&] {
+            Faults faults;
+            faults.FailAt(Faults::Rename, 1, 0, [&] {
+                if (c.slowRenames)
+                    ::sleep(3);
+            });
+            faults.FailAt(Faults::Rename, 2, 0, [] { ::kill(::getpid(), SIGKILL); });
+            commitOnStick(stick.root(), "RUNB ");
+            return true;
+        });
+        ASSERT_EQ(end, kKilled);
+        if (c.elsewhere) {
+            ASSERT_TRUE(stick.MountAgainAt("LABEL1"));
+        }
+        EXPECT_EQ(RunInChild([&] { return writeInto(stick.root()); }), 0);
+        EXPECT_EQ(files(stick.root()), stickSet("RUNB "));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sticks, StickCrashTest,
+                         ::testing::Values(testsupport::FuseVolume::Fat,
+                                           testsupport::FuseVolume::ExFat),
+                         [](const auto &info) {
+                             return info.param == testsupport::FuseVolume::Fat ? "Fat" : "ExFat";
+                         });
+
+TEST_F(InterruptedCommitTest, AnotherMachinesSetOnAShareWaitsUntilItIsADayOld) {
+    testsupport::FuseVolume share(m_dir, testsupport::FuseVolume::Share);
+    if (!share.ready)
+        GTEST_SKIP() << share.reason;
+    struct Case {
+        const char *what;
+        fs::path folder;
+        bool dayOld;
+        bool left; // the record and the other machine's hidden file stay
+    };
+    const Case cases[] = {
+        {"on a share", share.root(), false, true},
+        {"on a share, a day old", share.root(), true, false},
+        {"on a local disk", root(), false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        oldSet(c.folder);
+        ASSERT_TRUE(killedAt(
+            2, false, [&] { commitSet(c.folder); }, true));
+        // As another machine left them: its record, and a file it was still writing.
+        CommitRecord record;
+        ASSERT_EQ(CommitRecord::Parse(ReadFileBytes(c.folder / kRecord), record),
+                  CommitRecord::Reading::Whole);
+        record.machine = "another machine";
+        record.host = "field-laptop";
+        if (c.dayOld)
+            record.written -= FileReplacement::ABANDONED_AFTER + 1000000000;
+        WriteFileBytes(c.folder / kRecord, record.Bytes());
+        const fs::path unfinished = c.folder / ".~zt00000000writingit0";
+        WriteFileBytes(unfinished, "being written");
+        if (c.dayOld) {
+            const struct timespec times[2] = {{::time(nullptr) - 2 * 86400, 0},
+                                              {::time(nullptr) - 2 * 86400, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, unfinished.c_str(), times, 0), 0);
+        }
+        CFileException refusal;
+        const std::string read = readBack(c.folder / "a", &refusal);
+        list(c.folder);
+        EXPECT_EQ(fs::exists(c.folder / kRecord), c.left);
+        EXPECT_EQ(fs::exists(unfinished), c.left);
+        if (c.left) {
+            EXPECT_EQ(read, "");
+            EXPECT_GE(refusal.GetErrorMessage().Find(CString("field-laptop")), 0);
+            continue;
+        }
+        EXPECT_EQ(read, "new a");
+        nextRun(c.folder);
+        EXPECT_EQ(files(c.folder), kNew);
+    }
 }
 
 } // namespace
