@@ -24,7 +24,7 @@ void addField(std::string &bytes, std::string_view field) {
     bytes += '\0';
 }
 
-void addNumber(std::string &bytes, std::int64_t value) {
+template <typename T> void addNumber(std::string &bytes, T value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     addField(bytes, std::string_view(digits, static_cast<std::size_t>(end - digits)));
@@ -57,9 +57,13 @@ class Fields {
         out.assign(field);
         return true;
     }
+    // A number as the writer writes it: no sign but a minus, no leading zero.
     template <typename T> bool number(T &out) {
         std::string_view field;
-        if (!text(field, 20) || field.empty())
+        if (!text(field, 20) || field.empty() || field == "-0")
+            return false;
+        const std::size_t digits = field[0] == '-' ? 1 : 0;
+        if (field.size() > digits + 1 && field[digits] == '0')
             return false;
         const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), out);
         return ec == std::errc() && end == field.data() + field.size();
@@ -109,21 +113,21 @@ void CommitRecord::AppendTo(std::string &bytes) const {
     addFlag(bytes, madeFolder);
     addField(bytes, home);
     addField(bytes, homePath);
-    addNumber(bytes, static_cast<std::int64_t>(others.size()));
+    addNumber(bytes, others.size());
     for (const auto &[relative, absolute] : others) {
         addField(bytes, relative);
         addField(bytes, absolute);
     }
-    addNumber(bytes, static_cast<std::int64_t>(entries.size()));
+    addNumber(bytes, entries.size());
     for (const Entry &entry : entries) {
         addField(bytes, entry.target);
         addField(bytes, entry.temporary);
         addField(bytes, entry.backup);
         addFlag(bytes, entry.noReplace);
         addFlag(bytes, entry.oldFile);
-        addNumber(bytes, static_cast<std::int64_t>(entry.fresh.size));
+        addNumber(bytes, entry.fresh.size);
         addHex(bytes, entry.fresh);
-        addNumber(bytes, entry.oldKnown ? static_cast<std::int64_t>(entry.old.size) : 0);
+        addNumber(bytes, entry.oldKnown ? entry.old.size : std::uint64_t{0});
         if (entry.oldKnown)
             addHex(bytes, entry.old);
         else
@@ -199,7 +203,6 @@ CommitRecord::Reading CommitRecord::Parse(std::string_view bytes, CommitRecord &
 
     CommitRecord record;
     Fields fields(checked.substr(heading.size() + digits.size() + 1));
-    std::string_view madeFlag, written;
     std::size_t count = 0;
     ContentDigest id;
     if (!fields.text(record.setId, 32) || !id.ParseHex(record.setId) ||
@@ -234,8 +237,9 @@ CommitRecord::Reading CommitRecord::Parse(std::string_view bytes, CommitRecord &
         std::string_view oldHash;
         if (!fields.number(entry.old.size) || !fields.text(oldHash, 32))
             return Reading::Damaged;
+        // Without the old contents' digest, no size of them either.
         entry.oldKnown = !oldHash.empty();
-        if (entry.oldKnown && !entry.old.ParseHex(oldHash))
+        if (entry.oldKnown ? !entry.old.ParseHex(oldHash) : entry.old.size != 0)
             return Reading::Damaged;
         entry.target.assign(target);
         record.entries.push_back(std::move(entry));

@@ -148,21 +148,20 @@ Outcome recover(int dir, const CommitRecord &record, uid_t writer, bool committe
     } else {
         for (std::size_t i = count; i-- > 0;) {
             const CommitRecord::Entry &entry = record.entries[i];
+            // The old file comes back from its backup (no target holds another's save here);
+            // a name that was free is freed. An old file no backup kept (a disk without links)
+            // cannot come back.
+            struct stat st {};
             if (targets[i] == Target::Claim) {
                 ::unlinkat(dir, entry.target.c_str(), 0);
-            } else if (targets[i] == Target::New || targets[i] == Target::Absent) {
-                // The old file comes back from its backup; a name that was free is freed. An old
-                // file no backup kept (a disk without links) cannot come back.
-                struct stat st {};
-                if (!entry.backup.empty() &&
-                    ::fstatat(dir, entry.backup.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-                    if (::renameat(dir, entry.backup.c_str(), dir, entry.target.c_str()) != 0) {
-                        error = errno;
-                        return Outcome::Failed;
-                    }
-                } else if (!entry.oldFile && targets[i] == Target::New) {
-                    ::unlinkat(dir, entry.target.c_str(), 0);
+            } else if (!entry.backup.empty() &&
+                       ::fstatat(dir, entry.backup.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                if (::renameat(dir, entry.backup.c_str(), dir, entry.target.c_str()) != 0) {
+                    error = errno;
+                    return Outcome::Failed;
                 }
+            } else if (!entry.oldFile && targets[i] == Target::New) {
+                ::unlinkat(dir, entry.target.c_str(), 0);
             }
         }
     }

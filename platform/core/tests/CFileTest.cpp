@@ -1,6 +1,7 @@
 #include "platform/core/CFile.h"
 
 #include "platform/core/CStdioFile.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
@@ -408,15 +409,12 @@ constexpr std::uint32_t kNoId = 0xFFFFFFFF;
 
 // Runs action in a child process of that user, group and supplementary groups; its answer.
 bool asUser(uid_t uid, gid_t gid, std::vector<gid_t> groups, const std::function<bool()> &action) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const bool done = ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(gid) == 0 &&
-                          ::setuid(uid) == 0 && action();
-        ::_exit(done ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    testsupport::ChildOptions user;
+    user.otherUser = true;
+    user.uid = uid;
+    user.gid = gid;
+    user.groups = std::move(groups);
+    return testsupport::RunInChild(action, user) == 0;
 }
 
 bool save(const CString &path, const char *text) {
@@ -440,7 +438,8 @@ bool opens(const fs::path &file, int flags) {
 TEST_F(CFileTest, AColleaguesSaveLeavesEveryoneTheRightsTheyHad) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "saving as other users takes root";
-    // A shared folder of group 3000; the file is 2001's, 2002 may write it by a named entry.
+    // A shared folder of group 3000; the file is 2001's, 2002 may write it by a named entry, and
+    // only its owner may run it.
     const fs::path folder = m_dir / "shared";
     fs::create_directory(folder);
     ASSERT_EQ(::chown(folder.c_str(), 2001, 3000), 0);
@@ -449,7 +448,7 @@ TEST_F(CFileTest, AColleaguesSaveLeavesEveryoneTheRightsTheyHad) {
     writeBytes(file, "old");
     ASSERT_EQ(::chown(file.c_str(), 2001, 3000), 0);
     const std::string acl = aclOf(
-        {{0x01, 6, kNoId}, {0x02, 6, 2002}, {0x04, 4, kNoId}, {0x10, 6, kNoId}, {0x20, 0, kNoId}});
+        {{0x01, 7, kNoId}, {0x02, 6, 2002}, {0x04, 4, kNoId}, {0x10, 6, kNoId}, {0x20, 0, kNoId}});
     if (::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
         GTEST_SKIP() << "no ACLs here: " << std::strerror(errno);
     const CString name = FromUtf8(file.string());

@@ -8,7 +8,6 @@
 #include "platform/core/FileReplacement.h"
 #include "platform/core/PendingFiles.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/FolderSnapshot.h"
 #include "tests/support/FuseVolume.h"
 #include "tests/support/SystemCallFaults.h"
 #include "tests/support/TempFolder.h"
@@ -136,12 +135,17 @@ class InterruptedCommitTest : public testsupport::TempFolderTest {
                   }),
                   0);
     }
-    // Every file under root, hidden ones and records included.
+    // Every file under root, hidden ones and records included; one too large to read by its
+    // size.
     static Snapshot files(const fs::path &root) {
         Snapshot found;
-        for (const auto &[name, bytes] : testsupport::FolderSnapshot(root))
-            if (bytes != "<folder>")
-                found[name] = bytes;
+        for (const auto &entry : fs::recursive_directory_iterator(root)) {
+            const std::string name = entry.path().lexically_relative(root).string();
+            if (entry.is_symlink() || !entry.is_directory())
+                found[name] = entry.is_regular_file() && entry.file_size() > (1 << 20)
+                                  ? std::to_string(entry.file_size()) + " bytes"
+                                  : ReadFileBytes(entry.path());
+        }
         return found;
     }
     // The files under root but those of a commit that stay beside it.
@@ -221,15 +225,25 @@ TEST_F(InterruptedCommitTest, ASetIsFinishedOrUndoneByWhatTheDiskHolds) {
         std::function<void(const fs::path &)> meanwhile; // done between the kill and the next run
         Snapshot after;   // what the next run leaves, commits' own files aside
         bool recordStays; // in the folder of a
+        bool likeFuseFat = false;
+        int killedAtRename = 2;
     };
     const fs::path outside = m_dir / "outside";
+    const auto lose = [](const fs::path &root) { fs::remove(hiddenHolding(root, "new c")); };
     const Case cases[] = {
         {"nothing", [](const fs::path &) {}, kNew, false},
         // Only the folder that lost new contents goes back.
         {"a new file lost",
-         [](const fs::path &root) { fs::remove(hiddenHolding(root, "new c")); },
+         lose,
          {{"a", "old a"}, {"sub/b", "new sub/b"}, {"made/d", "new made/d"}},
          false},
+        // Its name claimed on a stick without links: the claim goes, the old a cannot come back.
+        {"a new file lost after its name was claimed",
+         lose,
+         {{"a", "new a"}, {"sub/b", "new sub/b"}, {"made/d", "new made/d"}},
+         false,
+         true,
+         3},
         {"a file saved by another program since",
          [](const fs::path &root) { WriteFileBytes(root / "a", "other"); },
          {{"a", "other"}, {"sub/b", "new sub/b"}, {"made/d", "new made/d"}},
@@ -256,7 +270,7 @@ TEST_F(InterruptedCommitTest, ASetIsFinishedOrUndoneByWhatTheDiskHolds) {
         oldSet(root());
         WriteFileBytes(outside, "kept");
         ASSERT_TRUE(killedAt(
-            2, false, [this] { commitSet(root()); }, true));
+            c.killedAtRename, c.likeFuseFat, [this] { commitSet(root()); }, true));
         ASSERT_EQ(ReadFileBytes(root() / "a"), "new a");
         c.meanwhile(root());
         nextRun(root());
@@ -367,7 +381,14 @@ TEST_F(InterruptedCommitTest, AnotherUsersRecordIsNeitherObeyedNorRemoved) {
              return plant("link.sim", "");
          },
          false},
-        {"a large record", [&] { return plant("thesis.sim", std::string(17 << 20, 'x')); }, false},
+        {"a record larger than memory",
+         [&] {
+             return plant("thesis.sim", "") == 0 &&
+                            ::truncate((shared / kRecord).c_str(), off_t{1} << 40) == 0
+                        ? 0
+                        : 1;
+         },
+         false},
         {"a save of the colleague's cut short",
          [&] {
              return asColleague([&] {

@@ -3,6 +3,7 @@
 #include "platform/core/CFile.h"
 #include "platform/core/CStdioFile.h"
 #include "platform/core/PendingFiles.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FailingAllocation.h"
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/SystemCallFaults.h"
@@ -12,6 +13,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <new>
 #include <string>
@@ -67,6 +70,13 @@ TEST_F(WriteFaultTest, ANewNameIsTakenWhereTheFileSystemHasNeitherNoReplaceRenam
             EXPECT_EQ(e.GetErrorMessage(), path("late.txt") + "は既にあるため書き込めません。");
         }
         EXPECT_GT(faults.Count(Faults::Link), 0);
+
+        // A rename over the claim that fails gives the name back.
+        CFile failing(path("failing.txt"),
+                      CFile::modeCreate | CFile::modeWrite | CFile::modeNoReplace);
+        failing.Write("lost", 4);
+        faults.FailAt(Faults::Rename, faults.Count(Faults::Rename) + 1, EIO);
+        EXPECT_THROW(failing.Close(), CFileException);
     }
     EXPECT_EQ(testsupport::FolderSnapshot(m_dir), (Snapshot{{"one.txt", "one"},
                                                             {"new.txt", "new"},
@@ -74,28 +84,51 @@ TEST_F(WriteFaultTest, ANewNameIsTakenWhereTheFileSystemHasNeitherNoReplaceRenam
                                                             {"late.txt", "appeared"}}));
 }
 
-TEST_F(WriteFaultTest, ARollbackLeavesASaveOfAnotherProgramInPlaceAndSaysSo) {
-    put("old 1", "f1");
-    put("old 2", "f2");
-    PendingFiles pending;
-    write(pending, "f1", "new 1");
-    write(pending, "f2", "new 2");
-    Faults faults;
-    // Between the two renames another program saves f1 (as editors do, by a rename).
-    faults.FailAt(Faults::Rename, 2, EIO, [this] {
-        put("another program's save", "other.tmp");
-        fs::rename(m_dir / "other.tmp", m_dir / "f1");
-    });
-    try {
-        pending.Commit();
-        FAIL() << "no exception";
-    } catch (const CFileException &e) {
-        EXPECT_EQ(e.m_strFileName, path("f2"));
-        EXPECT_GE(e.GetErrorMessage().Find(path("f1") + "はこの間に他で保存されたため"), 0)
-            << e.GetErrorMessage().Bytes();
+TEST_F(WriteFaultTest, ARollbackPutsBackOnlyItsOwnContentsAndSaysWhatItLeft) {
+    struct Case {
+        const char *what;
+        bool likeFuseFat;
+        std::function<void()> meanwhile; // between the two renames
+        std::string f1;                  // after the rollback
+        const char *told;
+    };
+    const Case cases[] = {
+        // As editors save, by a rename.
+        {"another program's save", false,
+         [this] {
+             put("another program's save", "other.tmp");
+             fs::rename(m_dir / "other.tmp", m_dir / "f1");
+         },
+         "another program's save", "はこの間に他で保存されたため"},
+        // Written into the same file, of the same size, as a share may show it.
+        {"a save of the same size in place", false,
+         [this] { std::ofstream(m_dir / "f1", std::ios::binary | std::ios::in) << "NEW 1"; },
+         "NEW 1", "はこの間に他で保存されたため"},
+        // No backup could be linked: the new file stays, and no one else is blamed.
+        {"a disk without links", true, [] {}, "new 1", "は、このディスクでは元に戻せないため"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        put("old 1", "f1");
+        put("old 2", "f2");
+        Faults faults;
+        if (c.likeFuseFat)
+            faults.LikeFuseFat();
+        PendingFiles pending;
+        write(pending, "f1", "new 1");
+        write(pending, "f2", "new 2");
+        faults.FailAt(Faults::Rename, faults.Count(Faults::Rename) + 2, EIO, c.meanwhile);
+        try {
+            pending.Commit();
+            ADD_FAILURE() << "no exception";
+        } catch (const CFileException &e) {
+            EXPECT_EQ(e.m_strFileName, path("f2"));
+            EXPECT_EQ(e.m_strDetail.Find(path("f1") + c.told), 0) << e.GetErrorMessage().Bytes();
+        }
+        EXPECT_EQ(testsupport::FolderSnapshot(m_dir), (Snapshot{{"f1", c.f1}, {"f2", "old 2"}}));
     }
-    EXPECT_EQ(testsupport::FolderSnapshot(m_dir),
-              (Snapshot{{"f1", "another program's save"}, {"f2", "old 2"}}));
 }
 
 TEST_F(WriteFaultTest, ABackupThatCannotBeLinkedStopsTheCommitBeforeAnyRename) {
@@ -187,6 +220,38 @@ TEST_F(WriteFaultTest, TheNewContentsOfAPrivateFileAreNeverReadableByOthers) {
     struct stat st {};
     ASSERT_EQ(::stat((m_dir / "private.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(WriteFaultTest, AColleaguesSaveOnADiskWithoutACLsGivesTheColleagueNoMoreThanItHad) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "saving as other users takes root";
+    // 2001's file, which the group may write and only its owner run.
+    const fs::path file = m_dir / "f.txt";
+    put("old", "f.txt");
+    ASSERT_EQ(::chown(m_dir.c_str(), 0, 3000), 0);
+    ASSERT_EQ(::chmod(m_dir.c_str(), 02775), 0);
+    ASSERT_EQ(::chown(file.c_str(), 2001, 3000), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0764), 0);
+    testsupport::ChildOptions colleague;
+    colleague.otherUser = true;
+    colleague.uid = 2002;
+    colleague.gid = 3000;
+    colleague.groups = {3000};
+    EXPECT_EQ(testsupport::RunInChild(
+                  [&] {
+                      Faults faults;
+                      faults.FailAlways(Faults::SetXattr, EOPNOTSUPP);
+                      CFile save(path("f.txt"), CFile::modeCreate | CFile::modeWrite);
+                      save.Write("by 2002", 7);
+                      save.Close();
+                      return true;
+                  },
+                  colleague),
+              0);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 2002u);
+    EXPECT_EQ(st.st_mode & 0777, 0664u);
 }
 
 TEST_F(WriteFaultTest, MemoryRunningOutAnywhereLeavesTheFilesOldOrNewAndNoHiddenFile) {
