@@ -237,6 +237,16 @@ bool PendingFiles::commitAlone() {
 }
 
 void PendingFiles::commitSet() {
+    // A file written twice is put in place once, as the last writing left it.
+    for (std::size_t i = m_files.size(); i-- > 0;)
+        for (std::size_t j = i + 1; j < m_files.size(); ++j)
+            if (m_files[i].folder->SameAs(*m_files[j].folder) &&
+                FileReplacement::NameOf(m_files[i].target) ==
+                    FileReplacement::NameOf(m_files[j].target)) {
+                m_files[i].Remove();
+                m_files.erase(m_files.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
     const std::size_t count = m_files.size();
     Plan plan;
     try {

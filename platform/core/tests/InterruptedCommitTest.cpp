@@ -295,6 +295,27 @@ TEST_F(InterruptedCommitTest, ASetIsFinishedOrUndoneByWhatTheDiskHolds) {
     }
 }
 
+TEST_F(InterruptedCommitTest, AFileWrittenTwiceInASetIsFinishedAsLastWritten) {
+    oldSet(root());
+    ASSERT_TRUE(killedAt(
+        2, false,
+        [this] {
+            PendingFiles pending;
+            for (const char *text : {"first a", "second a"}) {
+                CStdioFile file(at(root() / "a"), CFile::modeCreate | CFile::modeWrite);
+                file.WriteString(text);
+                file.Close(pending);
+            }
+            CStdioFile file(at(root() / "sub/b"), CFile::modeCreate | CFile::modeWrite);
+            file.WriteString("new b");
+            file.Close(pending);
+            pending.Commit();
+        },
+        true));
+    nextRun(root());
+    EXPECT_EQ(files(root()), (Snapshot{{"a", "second a"}, {"sub/b", "new b"}}));
+}
+
 TEST_F(InterruptedCommitTest, ALiveWriterIsKnownByItsLockAlsoFromAnotherPidNamespace) {
     if (!testsupport::MayUseNamespaces())
         GTEST_SKIP() << "PID namespaces take root";
