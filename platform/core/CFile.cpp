@@ -111,8 +111,8 @@ int createTemporary(FileReplacement::AsideFile &aside, mode_t mode, int &fd) {
             return errno;
         }
         // Locked before anyone takes it for an ended writer's; one who did first has removed it.
-        const int locked = FileReplacement::TryLock(fd);
-        if (locked != EAGAIN && FileReplacement::StillNamed(dir, aside.temporary.c_str(), fd))
+        struct stat st {};
+        if (FileReplacement::TryLock(fd) != EAGAIN && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
             return 0;
         ::close(fd);
         fd = -1;
@@ -152,11 +152,22 @@ bool CFile::Open(const CString &path, UINT flags, CFileException *error) {
     const bool reading = access == modeRead || access == modeReadWrite;
     const bool writing = access != modeRead || (flags & modeCreate);
 
+    std::string target;
+    bool exists = false;
+    struct stat old {};
+    const bool replacing = (flags & modeCreate) && !(flags & modeNoTruncate) &&
+                           replacementTarget(native, target, exists, old);
+
     // A file of a save cut short is used only once that save is finished or undone; one a live
     // writer commits is waited for.
     {
         std::string folder, name;
-        fileOf(native, folder, name);
+        if (replacing) {
+            folder = FileReplacement::FolderOf(target);
+            name = FileReplacement::NameOf(target);
+        } else {
+            fileOf(native, folder, name);
+        }
         const FolderJournal::Verdict verdict = FolderJournal::Settle(folder, true);
         if (verdict.state == FolderJournal::State::Busy || verdict.Holds(name)) {
             const CFileException refusal = FolderJournal::Refusal(verdict, path, folder, name);
@@ -183,12 +194,6 @@ bool CFile::Open(const CString &path, UINT flags, CFileException *error) {
         fail(error, CFileException::sharingViolation, EBUSY, path);
         return false;
     }
-
-    std::string target;
-    bool exists = false;
-    struct stat old {};
-    const bool replacing = (flags & modeCreate) && !(flags & modeNoTruncate) &&
-                           replacementTarget(native, target, exists, old);
     if (replacing && exists) {
         // Refused as the open of the file itself would be.
         const int err = ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 ? errno : 0;
@@ -204,8 +209,9 @@ bool CFile::Open(const CString &path, UINT flags, CFileException *error) {
     int fd = -1;
     int err = 0;
     if (replacing) {
-        FolderJournal::SweepOnce(FileReplacement::FolderOf(target));
         aside.folder = FileReplacement::HeldFolder::Open(FileReplacement::FolderOf(target), err);
+        if (aside.folder)
+            FolderJournal::SweepOnce(FileReplacement::FolderOf(target), *aside.folder);
         aside.target = target;
         // Only a name that was free is kept free: a file that takes it meanwhile is not replaced.
         aside.noReplace = !exists && (flags & modeNoReplace);

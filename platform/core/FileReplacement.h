@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 // What CFile, PendingFiles and FolderJournal share to write a file aside and put it in place;
@@ -38,6 +39,8 @@ class HeldFolder {
     // A descriptor for the *at functions only (it is opened with O_PATH).
     int Descriptor() const { return m_fd; }
     bool SameAs(const HeldFolder &other) const;
+    // The device and inode numbers.
+    std::pair<std::uint64_t, std::uint64_t> Identity() const { return {m_device, m_inode}; }
     // Whether it comes before other in the one order every process takes folders in.
     bool Before(const HeldFolder &other) const;
     // Writes the folder's entries to the device; 0 or the errno value (none where the file

@@ -463,6 +463,12 @@ bool Verdict::Holds(const std::string &name) const {
 }
 
 Verdict Settle(const std::string &folder, bool wait) {
+    // Nothing to do where the folder holds no record: one call.
+    struct stat st {};
+    if (::fstatat(AT_FDCWD, FileReplacement::Within(folder, kName).c_str(), &st,
+                  AT_SYMLINK_NOFOLLOW) != 0 &&
+        errno == ENOENT)
+        return Verdict();
     const int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return Verdict();
@@ -569,13 +575,10 @@ void Sweep(const std::string &folder, const std::vector<std::string> &names) {
     journal->Remove();
 }
 
-void SweepOnce(const std::string &folder) {
+void SweepOnce(const std::string &folder, const HeldFolder &held) {
     static std::mutex mutex;
     static pid_t owner = 0;
     static std::set<std::pair<std::uint64_t, std::uint64_t>> swept;
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0)
-        return;
     {
         std::lock_guard<std::mutex> lock(mutex);
         // A child process sweeps anew.
@@ -583,10 +586,7 @@ void SweepOnce(const std::string &folder) {
             swept.clear();
             owner = ::getpid();
         }
-        if (!swept
-                 .insert(
-                     {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)})
-                 .second)
+        if (!swept.insert(held.Identity()).second)
             return;
     }
     Sweep(folder, hiddenNames(folder));

@@ -69,8 +69,8 @@ CFileException Refusal(const Verdict &verdict, const CString &file, const std::s
 // Removes the hidden files in names (a listing of the folder) that writers which have ended
 // left there, and only while no commit is recorded in the folder.
 void Sweep(const std::string &folder, const std::vector<std::string> &names);
-// Lists and sweeps a folder the first time this process writes into it.
-void SweepOnce(const std::string &folder);
+// Lists and sweeps a folder (held open as held) the first time this process writes into it.
+void SweepOnce(const std::string &folder, const FileReplacement::HeldFolder &held);
 // Settles, lists and sweeps a folder.
 void Tidy(const std::string &folder);
 

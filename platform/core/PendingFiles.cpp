@@ -282,8 +282,9 @@ void PendingFiles::commitSet() {
         // Where the folders are, each found from the others: relative paths outlast a move of
         // the whole, absolute ones a move of one folder.
         std::vector<std::string> places(plan.groups.size());
-        for (std::size_t i = count; i-- > 0;)
-            places[plan.groupOf[i]] = canonical(FileReplacement::FolderOf(m_files[i].target));
+        for (std::size_t i = 0; i < count; ++i)
+            if (places[plan.groupOf[i]].empty())
+                places[plan.groupOf[i]] = canonical(FileReplacement::FolderOf(m_files[i].target));
         for (std::size_t g = 0; g < plan.groups.size(); ++g) {
             Group &group = plan.groups[g];
             CommitRecord &record = group.record;
