@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <poll.h>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -518,8 +519,11 @@ TEST_F(InterruptedCommitTest, TwoRecoveriesOrTwoCommitsAtOnceLeaveOneWholeSet) {
     };
     const auto afterIt = [&](const std::function<void()> &work) {
         return [&, work] {
+            // At most half a minute, should the first never get there.
+            pollfd ready{pipes[0], POLLIN, 0};
             char c = 0;
-            (void)!::read(pipes[0], &c, 1);
+            if (::poll(&ready, 1, 30000) != 1 || ::read(pipes[0], &c, 1) != 1)
+                return false;
             work();
             return true;
         };

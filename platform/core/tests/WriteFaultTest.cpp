@@ -269,6 +269,7 @@ TEST_F(WriteFaultTest, MemoryRunningOutAnywhereLeavesTheFilesOldOrNewAndNoHidden
         {"a", "new a"}, {"b", "new b"}, {"c", "new c"}, {"d", "new d"}, {"e", "new e"}};
     for (long allowed = 0;; ++allowed) {
         SCOPED_TRACE(allowed);
+        ASSERT_LT(allowed, 100000) << "the writing never ends";
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         for (const auto &[name, bytes] : old)
