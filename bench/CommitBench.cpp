@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -65,7 +66,10 @@ std::string edxBytes(int mesh) {
 }
 
 struct Setup {
-    fs::path folder = "/var/tmp/zentrova-bench-commit";
+    // Another disk can be chosen with ZENTROVA_BENCH_DIR.
+    fs::path folder = fs::path(std::getenv("ZENTROVA_BENCH_DIR") ? std::getenv("ZENTROVA_BENCH_DIR")
+                                                                 : "/var/tmp") /
+                      "zentrova-bench-commit";
     std::vector<std::string> names;
     std::vector<std::string> contents;
     bool inMemory = false;
