@@ -25,10 +25,20 @@ constexpr int kButtonWidth = 62;
 // Failures listed by name before the rest are only counted.
 constexpr std::size_t kListedFailures = 10;
 
+// The path in the edit, as the file system spells it, without the ASCII white space around it
+// (a full-width space is a character of the name).
 CString trimmed(const QLineEdit *edit) {
-    CString text = ToCString(edit->text());
-    text.Trim();
-    return text;
+    const QString text = edit->text();
+    const auto white = [&](qsizetype i) {
+        return text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r');
+    };
+    qsizetype first = 0;
+    qsizetype end = text.size();
+    while (first < end && white(first))
+        ++first;
+    while (end > first && white(end - 1))
+        --end;
+    return FromQPath(text.mid(first, end - first));
 }
 
 } // namespace
@@ -138,7 +148,7 @@ void FileCopyForm::OnBtnRefFolder() {
     CString folder;
     if (!m_chooser->ChooseFolder(m_dialog, "フォルダの参照", folder))
         return;
-    m_folder->setText(ToQString(folder));
+    m_folder->setText(ToQPath(folder));
     updateCtrls();
 }
 
@@ -147,7 +157,7 @@ void FileCopyForm::OnBtnRefFile() {
     if (!m_chooser->ChooseFile(m_dialog, m_layout.fileTitle, m_layout.fileFilter, m_layout.fileExt,
                                path))
         return;
-    m_file->setText(ToQString(path));
+    m_file->setText(ToQPath(path));
     updateCtrls();
 }
 

@@ -6,11 +6,13 @@
 #include "pallomir/ui/JCnvPrmFileCopier.h"
 #include "pallomir/ui/JFileCopier.h"
 #include "pallomir/ui/tests/DataFolders.h"
+#include "platform/core/Path.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/QtText.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedChooser.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TextForms.h"
 #include "tests/support/WhenShown.h"
 
 #include <QCheckBox>
@@ -26,6 +28,7 @@
 namespace {
 
 using testsupport::ScriptedChooser;
+using testsupport::Utf8Bytes;
 
 template <class T> T *Control(QWidget *dialog, int id) {
     return qobject_cast<T *>(GetDlgItem(dialog, id));
@@ -101,6 +104,43 @@ TEST_F(FileCopyDlgTest, BoundaryDialogEnablesOkForATypedOrBrowsedSource) {
     Control<QPushButton>(&dialog, FileCopyForm::IDC_BTN_REF_FILE)->click();
     EXPECT_EQ(Control<QLineEdit>(&dialog, FileCopyForm::IDC_EDIT_FILE)->text(),
               ToQString(source() + "/N03-13A-01.txt"));
+}
+
+TEST_F(FileCopyDlgTest, TheChosenOrTypedFolderIsCopiedFromWhateverItsNameHolds) {
+    // Names whose characters cp932 holds only as look-alikes, or lacks, each beside the folder
+    // of its look-alike.
+    const std::string names[] = {Utf8Bytes(u8"現場〜A"),   Utf8Bytes(u8"2024年4月〜6月"),
+                                 Utf8Bytes(u8"図面−1"),    Utf8Bytes(u8"現場😀"),
+                                 Utf8Bytes(u8"ハ\u309A"),  Utf8Bytes(u8"‖—¢£¬¥"),
+                                 Utf8Bytes(u8"𠮷田"),      "a\\b",
+                                 Utf8Bytes(u8"\uE69C1"),   Utf8Bytes(u8"現場 A"),
+                                 Utf8Bytes(u8"ﾃﾞｰﾀ\u3000")};
+    const std::string lookAlikes[] = {Utf8Bytes(u8"現場～A"), Utf8Bytes(u8"2024年4月～6月"),
+                                      Utf8Bytes(u8"図面－1")};
+    for (const bool typed : {false, true}) {
+        for (const std::string &name : names) {
+            SCOPED_TRACE(name + (typed ? " typed" : " chosen"));
+            const std::filesystem::path folder = sourceDir() / name;
+            PutFile(folder, "N03-13A-01.txt", name);
+            std::filesystem::remove_all(m_dir / "install");
+            CADBFileCopyDlg dialog(install());
+            dialog.SetFileCopyOperation(&copy);
+            dialog.SetFileChooser(&chooser);
+            dialog.show();
+            auto *edit = Control<QLineEdit>(&dialog, FileCopyForm::IDC_EDIT_FOLDER);
+            if (typed) {
+                edit->setText(QString::fromStdString(" " + folder.string() + " "));
+            } else {
+                chooser.answers = {Path::FromNative(folder.string())};
+                Control<QPushButton>(&dialog, FileCopyForm::IDC_BTN_REF_FOLDER)->click();
+                EXPECT_EQ(edit->text().toStdString(), folder.string());
+            }
+            testsupport::ScriptedPrompts prompts({IDOK});
+            Ok(&dialog)->click();
+            EXPECT_TRUE(prompts.asked.empty());
+            EXPECT_EQ(testsupport::ReadFileBytes(m_dir / "install/mlitksj/N03-13A-01.txt"), name);
+        }
+    }
 }
 
 TEST_F(FileCopyDlgTest, BoundaryDialogCopiesAndClosesOnlyWhenSomethingWasCopied) {
