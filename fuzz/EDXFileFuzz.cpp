@@ -3,9 +3,10 @@
 // Input: the file. The read is made into a table that already holds one index, once with
 // clear and once without. A refused read leaves the cleared table empty and the other as it
 // was; an accepted one adds the same indexes to both, and the table writes (unless it is
-// empty) and reads back to the same codes, values at two decimals and version (unless the
-// readers cannot take the written file as written, see ReadsBackAsWritten). The stop line and
-// reason say why a read was refused, or where an accepted one ended before the end.
+// empty) and reads back to the same codes, values at two decimals and version, which write
+// again to the same bytes (unless the readers cannot take the written file as written, see
+// ReadsBackAsWritten). The stop line and reason say why a read was refused, or where an
+// accepted one ended before the end.
 #include "fuzz/FuzzSupport.h"
 #include "ombresk/JMeshCode.h"
 #include "platform/core/Numbers.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -100,15 +102,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Back out and in again: the reader is closed, so the file can take the written table.
     const bool written = cleared.WriteEDXFile(temp.Path());
     FUZZ_CHECK(written == (cleared.GetSize() > 0));
-    if (!written || !ReadsBackAsWritten(temp.Read()))
+    const std::string bytes = written ? temp.Read() : std::string();
+    if (!written || !ReadsBackAsWritten(bytes))
         return 0;
     T2JErrIdxTbl again;
     FUZZ_CHECK(again.ReadEDXFile(temp.Path(), true));
+    FUZZ_CHECK(again.GetStopLine() == 0 && again.GetStopReason().IsEmpty());
     FUZZ_CHECK(sameTable(again, 0, cleared));
     int a[4], b[4];
     cleared.GetMinMaxSec(&a[0], &a[1], &a[2], &a[3]);
     again.GetMinMaxSec(&b[0], &b[1], &b[2], &b[3]);
     FUZZ_CHECK(std::equal(a, a + 4, b));
+    // What was read back writes the very bytes it was read from.
+    FUZZ_CHECK(again.WriteEDXFile(temp.Path()));
+    FUZZ_CHECK(temp.Read() == bytes);
     guard.Check();
     return 0;
 }

@@ -21,6 +21,8 @@ constexpr char kVersionPrefix[] = "TKY2JGD parameter";
 constexpr int kVersionPrefixLength = sizeof kVersionPrefix - 1;
 // The longest version text whose written line the reader still splits.
 constexpr int kVersionMax = ReadTextFile::LINE_LIMIT - kVersionPrefixLength - 1;
+// What may end the version line and is no part of the version: white space and commas.
+constexpr char kVersionEnd[] = " \t\n\v\f\r,";
 
 // Cell of the semi-dynamic indexes: five by five third-level meshes.
 constexpr int kSemiDynCellLat = 150;
@@ -355,8 +357,9 @@ bool T2JErrIdxTbl::ReadEDXFile(const CString &path, bool clear) {
         return false;
     }
     CString version = line.Mid(kVersionPrefixLength);
-    // The line may end with commas and blanks, as the index lines may.
-    version.Trim().TrimRight(", \t");
+    // The line may end with commas and blanks, as the index lines may. One set for both, so
+    // that what is left ends in neither and a written version reads back as it is.
+    version.TrimLeft().TrimRight(kVersionEnd);
     if (!keepableVersion(version)) {
         SetStop(2, "パラメータのバージョンが長すぎます。");
         return false;

@@ -115,7 +115,8 @@ class T2JErrIdxTbl : public FileStop {
     // line that cannot be read into cp932 is none either).
     // False, with the indexes untouched, when the file cannot be opened or its second line is
     // not "TKY2JGD parameter ..." with a version that a written file can hold; the version is
-    // the rest of that line, trimmed.
+    // the rest of that line less the white space before it and the white space and commas
+    // after it.
     bool ReadEDXFile(const CString &path, bool clear);
 
   private:

@@ -122,6 +122,39 @@ TEST_F(EdxFileTest, TheVersionLeavesTheCommasAndBlanksThatEndItsLine) {
     EXPECT_STREQ(t.GetT2JVerStr(), "Ver.2.1.10 (2012, patch)");
 }
 
+// A version read from a line reads back the same from the file written of it, and that file
+// writes again byte for byte.
+TEST_F(EdxFileTest, AWrittenVersionReadsBackAsItWasRead) {
+    struct Case {
+        const char *fault;
+        std::string line; // the version line after its prefix
+        const char *version;
+    };
+    const Case cases[] = {
+        {"a form feed among the commas", " Ver,,,,,,\f,,,,", "Ver"},
+        {"a vertical tab before a blank and a comma", " Ver.2.1.2\v ,\t", "Ver.2.1.2"},
+        {"a form feed after a double-byte character", "\x95\x5C\f,", "\x95\x5C"},
+    };
+    const std::string index = "53394600,   1.23,  -0.46\r\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fault);
+        T2JErrIdxTbl t;
+        ASSERT_TRUE(
+            t.ReadEDXFile(put("h\r\nTKY2JGD parameter" + c.line + "\r\n" + index, "in.edx"), true));
+        EXPECT_STREQ(t.GetT2JVerStr(), c.version);
+        ASSERT_TRUE(t.WriteEDXFile(path("out.edx")));
+        const std::string written = get("out.edx");
+        EXPECT_EQ(written, "Trelvic/EDX File Version 1.00\r\nTKY2JGD parameter " +
+                               std::string(c.version) + "\r\n" + index);
+        T2JErrIdxTbl back;
+        ASSERT_TRUE(back.ReadEDXFile(path("out.edx"), true));
+        EXPECT_STREQ(back.GetT2JVerStr(), c.version);
+        ASSERT_EQ(back.GetSize(), 1u);
+        ASSERT_TRUE(back.WriteEDXFile(path("out.edx")));
+        EXPECT_EQ(get("out.edx"), written);
+    }
+}
+
 TEST_F(EdxFileTest, NumbersInTheCLocaleWhateverTheProcessLocale) {
     T2JErrIdxTbl t = table({{mesh(53394600), 1.25, -0.5}});
     t.SetT2JVerStr("Ver.2.1.2");
