@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -46,8 +47,11 @@ bool keepableCode(const JMeshCode &code) {
     return back == code;
 }
 
+// Byte by byte: a line end after a lead byte still ends the line, and a NUL cuts it.
 bool keepableVersion(const CString &version) {
-    return version.GetLength() <= kVersionMax && version.Find('\n') < 0 && version.Find('\x1a') < 0;
+    constexpr std::string_view lineEnds("\n\r\x1a\0", 4);
+    return version.GetLength() <= kVersionMax &&
+           version.Bytes().find_first_of(lineEnds) == std::string::npos;
 }
 
 // The rest of the current line, its fields joined again by their commas.

@@ -105,9 +105,10 @@ class T2JErrIdxTbl : public FileStop {
 
     // False, with the file at path as it was (or absent), for an empty table, a table that the
     // file cannot hold (a mesh code other than a third-level number, a value that is not finite
-    // or beyond kValueLimit, a version text with a line break or too long for the line), or
-    // when the file cannot be created or written. With pending, the written file is put in
-    // place only by pending->Commit().
+    // or beyond kValueLimit, a version text too long for the line or holding a byte that ends
+    // or cuts it: CR, LF, 0x1A or NUL, also after a lead byte), or when the file cannot be
+    // created or written. With pending, the written file is put in place only by
+    // pending->Commit().
     bool WriteEDXFile(const CString &path, PendingFiles *pending = nullptr) const;
     // Reads the file's indexes after those held (all replaced when clear is set, even when
     // the read fails). Reading ends at the first line that is not an index whole: a third-level

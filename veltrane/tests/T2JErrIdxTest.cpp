@@ -122,26 +122,39 @@ TEST_F(EdxFileTest, TheVersionLeavesTheCommasAndBlanksThatEndItsLine) {
     EXPECT_STREQ(t.GetT2JVerStr(), "Ver.2.1.10 (2012, patch)");
 }
 
-// A version read from a line reads back the same from the file written of it, and that file
-// writes again byte for byte.
-TEST_F(EdxFileTest, AWrittenVersionReadsBackAsItWasRead) {
+// A version read from a file's line or set on the table either is refused at write or reads
+// back the same from the file written of it, and that file writes again byte for byte.
+TEST_F(EdxFileTest, AWrittenVersionReadsBackAsItWasHeld) {
     struct Case {
         const char *fault;
-        std::string line; // the version line after its prefix
-        const char *version;
+        bool read; // given is the version line after its prefix, else the version set
+        std::string given;
+        const char *version; // held and read back; null when the table is not written
     };
     const Case cases[] = {
-        {"a form feed among the commas", " Ver,,,,,,\f,,,,", "Ver"},
-        {"a vertical tab before a blank and a comma", " Ver.2.1.2\v ,\t", "Ver.2.1.2"},
-        {"a form feed after a double-byte character", "\x95\x5C\f,", "\x95\x5C"},
+        {"a form feed among the commas", true, " Ver,,,,,,\f,,,,", "Ver"},
+        {"a vertical tab before a blank and a comma", true, " Ver.2.1.2\v ,\t", "Ver.2.1.2"},
+        {"a form feed after a double-byte character", true, "\x95\x5C\f,", "\x95\x5C"},
+        {"a carriage return, which reads as a line end", false, "Ver.2\rmesh", nullptr},
+        {"a line feed after a lead byte", false, "Ver.2\x82\nmesh", nullptr},
+        {"a NUL, which cuts the line", false, std::string("Ver.2\0mesh", 10), nullptr},
     };
     const std::string index = "53394600,   1.23,  -0.46\r\n";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fault);
-        T2JErrIdxTbl t;
-        ASSERT_TRUE(
-            t.ReadEDXFile(put("h\r\nTKY2JGD parameter" + c.line + "\r\n" + index, "in.edx"), true));
-        EXPECT_STREQ(t.GetT2JVerStr(), c.version);
+        T2JErrIdxTbl t = table({{mesh(53394600), 1.23, -0.46}});
+        if (c.read) {
+            ASSERT_TRUE(t.ReadEDXFile(
+                put("h\r\nTKY2JGD parameter" + c.given + "\r\n" + index, "in.edx"), true));
+            EXPECT_STREQ(t.GetT2JVerStr(), c.version);
+        } else {
+            t.SetT2JVerStr(CString(c.given));
+        }
+        if (c.version == nullptr) {
+            EXPECT_FALSE(t.WriteEDXFile(path("refused.edx")));
+            EXPECT_FALSE(exists("refused.edx"));
+            continue;
+        }
         ASSERT_TRUE(t.WriteEDXFile(path("out.edx")));
         const std::string written = get("out.edx");
         EXPECT_EQ(written, "Trelvic/EDX File Version 1.00\r\nTKY2JGD parameter " +
