@@ -74,7 +74,7 @@ bool needsBytes(std::string_view character, Kind kind, CString *cp932 = nullptr)
     if (!Utf8ToCp932(character, converted) || !Cp932ToUtf8(converted.Bytes(), back) ||
         back != character)
         return true;
-    if (kind == Kind::Path && static_cast<unsigned char>(converted[0]) == kReservedLead)
+    if (static_cast<unsigned char>(converted[0]) == kReservedLead)
         return true;
     if (cp932 != nullptr)
         *cp932 = std::move(converted);
@@ -174,7 +174,7 @@ CString FromNative(std::string_view native, Kind kind) {
         CString whole;
         std::string back;
         if (Utf8ToCp932(native, whole) && Cp932ToUtf8(whole.Bytes(), back) && back == native &&
-            (kind == Kind::Text || !hasReserved(whole.Bytes())))
+            !hasReserved(whole.Bytes()))
             return whole;
     }
     std::string cp932;
@@ -238,6 +238,37 @@ bool ToShownUtf8(std::string_view cp932, Kind kind, bool strict, std::string &ut
         return false;
     utf8 = std::move(out);
     return true;
+}
+
+bool VisitShown(std::string_view cp932, Kind kind, bool strict,
+                const std::function<void(std::string_view)> &shown,
+                const std::function<void(unsigned char)> &byte) {
+    const auto plain = [&](std::string_view piece) {
+        std::string utf8;
+        if (!plainToUtf8(piece, strict, utf8))
+            return false;
+        shown(utf8);
+        return true;
+    };
+    return visit(cp932, plain, [&](std::string_view bytes, std::string_view run) {
+        return splitRun(
+            bytes, run, kind,
+            [&](std::string_view character) {
+                shown(character);
+                return true;
+            },
+            [&](std::string_view reserved) {
+                for (std::size_t i = 0; i < reserved.size(); i += 2)
+                    byte(static_cast<unsigned char>(reservedByte(reserved, i)));
+                return true;
+            });
+    });
+}
+
+CString Reserved(unsigned char byte) {
+    std::string cp932;
+    appendReserved(cp932, byte);
+    return CString(std::move(cp932));
 }
 
 CString ShownInCp932(const CString &text) {

@@ -3,6 +3,7 @@
 #include "platform/core/CString.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,8 +24,10 @@ enum class Kind {
     // reserved row itself (U+E69C to U+E757, as a name the Windows program wrote holds them)
     // are written byte by byte too, so that the text gives back exactly the native bytes.
     Path,
-    // A text that is read back as written (a settings value): "\" is itself, and a character of
-    // the reserved row stands for itself.
+    // A text that is read back as written (a name a user sees and edits, a settings value):
+    // "\" is itself; a character of the reserved row (U+E69C to U+E757) is written byte by byte
+    // as in a path, so that a run of reserved characters always stands for bytes and a text
+    // converts back to the very same characters.
     Text,
 };
 
@@ -42,6 +45,15 @@ bool PathToNative(std::string_view cp932, std::string &native);
 // them (a reserved character is then a user-defined character). Strict: false (utf8 untouched)
 // on bytes that are no cp932; otherwise such a character becomes U+FFFD.
 bool ToShownUtf8(std::string_view cp932, Kind kind, bool strict, std::string &utf8);
+
+// Calls shown(utf8) for each piece of the text that ToShownUtf8 shows as characters, and
+// byte(b) instead for each reserved character that spells none under the kind (it stands for
+// the byte b). Strict as ToShownUtf8.
+bool VisitShown(std::string_view cp932, Kind kind, bool strict,
+                const std::function<void(std::string_view)> &shown,
+                const std::function<void(unsigned char)> &byte);
+// The reserved character that stands for a byte 80-FF or "\".
+CString Reserved(unsigned char byte);
 
 // The text as a cp932 file shows it: the characters that reserved characters spell (as a path
 // writes them) become their cp932 form, the look-alike or "?" for a character cp932 lacks;

@@ -5,12 +5,14 @@
 #include "platform/core/Numbers.h"
 #include "platform/core/Path.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <pwd.h>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -39,32 +41,71 @@ bool sameName(const std::string &a, const std::string &b) {
     return true;
 }
 
-std::string escape(const std::string &value) {
+// A value as the file holds it: UTF-8 where "\\", a line break and a reserved character
+// (NativeText) that spells no character are escaped ("\\", "\n", "\r", "\x" and two hex
+// digits), so that the next run reads the very same text back and a hand-edited value reads as
+// its characters.
+bool toStored(const CString &value, std::string &stored) {
     std::string out;
-    for (const char c : value) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else
-            out += c;
-    }
-    return out;
+    const bool converted = NativeText::VisitShown(
+        value.Bytes(), NativeText::Kind::Text, true,
+        [&out](std::string_view shown) {
+            for (const char c : shown) {
+                if (c == '\\')
+                    out += "\\\\";
+                else if (c == '\n')
+                    out += "\\n";
+                else if (c == '\r')
+                    out += "\\r";
+                else
+                    out += c;
+            }
+        },
+        [&out](unsigned char byte) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            out += escaped;
+        });
+    if (converted)
+        stored = std::move(out);
+    return converted;
 }
 
-std::string unescape(const std::string &text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+CString fromStored(const std::string &stored) {
+    CString value;
+    std::string text;
+    const auto flush = [&] {
+        value += NativeText::FromNative(text, NativeText::Kind::Text);
+        text.clear();
+    };
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        if (stored[i] != '\\' || i + 1 == stored.size()) {
+            text += stored[i];
             continue;
         }
-        const char next = text[++i];
-        out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+        const char next = stored[++i];
+        const int high = i + 2 < stored.size() ? hexDigit(stored[i + 1]) : -1;
+        const int low = i + 2 < stored.size() ? hexDigit(stored[i + 2]) : -1;
+        if (next == 'x' && high >= 0 && low >= 0 && (high >= 8 || (high == 5 && low == 12))) {
+            flush();
+            value += NativeText::Reserved(static_cast<unsigned char>(high * 16 + low));
+            i += 2;
+            continue;
+        }
+        text += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
     }
-    return out;
+    flush();
+    return value;
 }
 
 Sections parse(const std::string &content) {
@@ -87,8 +128,7 @@ Sections parse(const std::string &content) {
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos || equals == 0 || sections.empty())
             continue;
-        sections.back().values.emplace_back(line.substr(0, equals),
-                                            unescape(line.substr(equals + 1)));
+        sections.back().values.emplace_back(line.substr(0, equals), line.substr(equals + 1));
     }
     return sections;
 }
@@ -100,7 +140,7 @@ std::string format(const Sections &sections) {
             out += '\n';
         out += '[' + section.name + "]\n";
         for (const auto &[name, value] : section.values)
-            out += name + '=' + escape(value) + '\n';
+            out += name + '=' + value + '\n';
     }
     return out;
 }
@@ -147,8 +187,8 @@ bool save(const CString &path, const Sections &sections) {
     return true;
 }
 
-// A name or value as the file holds it: what stands for native characters (a folder spelled
-// "〜") is written as those characters, so that the next run reads the very same text back.
+// A name as the file holds it: what stands for native characters (a folder spelled "〜") is
+// written as those characters.
 bool toUtf8(const CString &text, std::string &utf8) {
     return NativeText::ToShownUtf8(text.Bytes(), NativeText::Kind::Text, true, utf8);
 }
@@ -219,7 +259,7 @@ CString SettingsStore::GetString(const CString &section, const CString &name,
     const std::string *value = findValue(sections, sectionUtf8, nameUtf8);
     if (value == nullptr)
         return defaultValue;
-    return NativeText::FromNative(*value, NativeText::Kind::Text);
+    return fromStored(*value);
 }
 
 int SettingsStore::GetInt(const CString &section, const CString &name, int defaultValue) const {
@@ -232,7 +272,7 @@ int SettingsStore::GetInt(const CString &section, const CString &name, int defau
 
 bool SettingsStore::WriteString(const CString &section, const CString &name, const CString &value) {
     std::string sectionUtf8, nameUtf8, valueUtf8;
-    if (!storableNames(section, name, sectionUtf8, nameUtf8) || !toUtf8(value, valueUtf8))
+    if (!storableNames(section, name, sectionUtf8, nameUtf8) || !toStored(value, valueUtf8))
         return false;
     Sections sections = load(m_path);
     Section *target = findSection(sections, sectionUtf8);

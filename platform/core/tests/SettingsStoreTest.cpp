@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,63 @@ TEST_F(SettingsStoreTest, ValuesRoundTripWhateverTheyHold) {
     // The file itself is UTF-8 text, one value a line.
     EXPECT_NE(text().find("v3=C:\\\\data\\\\\xe8\xa1\xa8\\\\\n"), std::string::npos);
     EXPECT_NE(text().find("v4=two\\nlines\\r\\n\n"), std::string::npos);
+}
+
+TEST_F(SettingsStoreTest, RandomTextsComeBackExactlyFromTheProgramAndFromTheFile) {
+    // Characters of every kind a value meets: ASCII with "\\" and line breaks, kana and kanji,
+    // user-defined characters of the reserved row F9 and of F0, look-alikes cp932 lacks, emoji.
+    const std::string utf8Pieces[] = {"a",
+                                      "\\",
+                                      "\n",
+                                      "=",
+                                      "\xE3\x81\x82",
+                                      "\xE8\xA1\xA8",
+                                      "\xEE\x9A\x9C",
+                                      "\xEE\x9B\xA0\xEE\x9A\x9C",
+                                      "\xEE\x9D\x97",
+                                      "\xEE\x80\x80",
+                                      "\xE3\x80\x9C",
+                                      "\xF0\x9F\x98\x80",
+                                      "\xEF\xBD\x9E",
+                                      "\xC3\xA9"};
+    const std::string cp932Pieces[] = {"a",        "\\",       "\r\n",     "\x82\xA0",
+                                       "\x95\x5C", "\xF9\x40", "\xF9\x85", "\xF9\xC1",
+                                       "\xF9\xA4", "\xF0\x40", "\x81\x60", "\xB1"};
+    std::mt19937 random(45);
+    const auto pick = [&random](const auto &pieces) {
+        std::string text;
+        for (std::size_t n = 1 + random() % 6; n-- > 0;)
+            text += pieces[random() % std::size(pieces)];
+        return text;
+    };
+    constexpr int kTexts = 150;
+    // Texts of the program are read back as they were written, by another run.
+    std::vector<CString> values;
+    for (int i = 0; i < kTexts; ++i) {
+        values.emplace_back(pick(cp932Pieces));
+        ASSERT_TRUE(SettingsStore(file()).WriteString("s", CString(std::to_string(i).c_str()),
+                                                      values.back()));
+    }
+    const SettingsStore reader(file());
+    for (int i = 0; i < kTexts; ++i)
+        EXPECT_EQ(reader.GetString("s", CString(std::to_string(i).c_str())), values[i])
+            << HexBytes(values[i].Bytes()).Bytes();
+    // Texts someone wrote into the file stay as written when the program writes them back.
+    std::string written = "[t]\n";
+    for (int i = 0; i < kTexts; ++i) {
+        std::string text = pick(utf8Pieces);
+        for (std::size_t at = 0; (at = text.find_first_of("\\\n", at)) != std::string::npos;
+             at += 2)
+            text.replace(at, 1, text[at] == '\n' ? "\\n" : "\\\\");
+        written += std::to_string(i) + "=" + text + "\n";
+    }
+    put(written, "sub/folder/settings.ini");
+    SettingsStore store(file());
+    for (int i = 0; i < kTexts; ++i) {
+        const CString name(std::to_string(i).c_str());
+        ASSERT_TRUE(store.WriteString("t", name, store.GetString("t", name)));
+    }
+    EXPECT_EQ(text(), written);
 }
 
 TEST_F(SettingsStoreTest, UnstorableNamesAndValuesAreRefusedAndLeaveTheFileAlone) {
