@@ -75,7 +75,7 @@ int CDlgPointInput::DoModal() {
 }
 
 void CDlgPointInput::OnInitDialog() {
-    m_name->setText(ToQString(m_value.name));
+    m_name->setText(ToQText(m_value.name));
     NumEdit *const edits[] = {m_x, m_y, m_h};
     const double values[] = {m_value.x, m_value.y, m_value.h};
     for (int i = 0; i < 3; ++i) {
@@ -88,10 +88,12 @@ void CDlgPointInput::OnInitDialog() {
 }
 
 void CDlgPointInput::OnOK() {
-    // A name is kept in cp932: one with a character cp932 lacks is refused, as the CSV import
-    // refuses it, never stored with "?" in its place.
-    const QByteArray utf8 = m_name->text().toUtf8();
-    const std::u32string lacked = Cp932LackedCharacters(std::string_view(utf8.data(), utf8.size()));
+    // A name is kept in cp932: one with a typed character cp932 lacks is refused, as the CSV
+    // import refuses it, never stored with "?" in its place. What the name held and still holds
+    // keeps its bytes.
+    std::string typed;
+    const CString name = FromQText(m_name->text(), m_value.name, &typed);
+    const std::u32string lacked = Cp932LackedCharacters(typed);
     if (!lacked.empty()) {
         CString codes;
         for (char32_t c : lacked)
@@ -100,7 +102,7 @@ void CDlgPointInput::OnOK() {
         m_name->setFocus();
         return;
     }
-    m_value.name = ToCString(m_name->text());
+    m_value.name = name;
     m_value.x = m_x->GetValue();
     m_value.y = m_y->GetValue();
     m_value.h = m_h->GetValue();

@@ -477,7 +477,7 @@ QMimeData *CGridCtrl::CopyTextFromGrid() {
     if (!IsValid(GetSelectedCellRange()))
         return nullptr;
     auto *data = new QMimeData;
-    data->setText(ToQString(GetSelectedText()));
+    SetMimeText(data, GetSelectedText());
     return data;
 }
 
@@ -485,7 +485,7 @@ BOOL CGridCtrl::PasteTextToGrid(CCellID cell, const QMimeData *pDataObject,
                                 BOOL bSelectPastedCells) {
     if (pDataObject == nullptr || !pDataObject->hasText())
         return FALSE;
-    return CGridCore::PasteTextToGrid(cell, ToCString(pDataObject->text()), bSelectPastedCells);
+    return CGridCore::PasteTextToGrid(cell, MimeText(pDataObject), bSelectPastedCells);
 }
 
 void CGridCtrl::OnEditCopy() {
@@ -562,7 +562,7 @@ std::unique_ptr<CImageList> CGridCtrl::CreateDragImage(CPoint *pHotSpot) {
 DROPEFFECT CGridCtrl::DoDragDrop(const CString &text) {
     auto *drag = new QDrag(this);
     auto *data = new QMimeData;
-    data->setText(ToQString(text));
+    SetMimeText(data, text);
     drag->setMimeData(data);
     CPoint hotSpot;
     if (const std::unique_ptr<CImageList> image = CreateDragImage(&hotSpot)) {

@@ -78,7 +78,7 @@ BOOL CGridDropTarget::OnDrop(QWidget *pWnd, const QMimeData *pDataObject, DROPEF
                              CPoint point) {
     if (!isGridWindow(pWnd) || pDataObject == nullptr || !pDataObject->hasText())
         return FALSE;
-    const CString text = ToCString(pDataObject->text());
+    const CString text = MimeText(pDataObject);
     return m_pGridCtrl->OnDrop(&text, dropEffect, point);
 }
 

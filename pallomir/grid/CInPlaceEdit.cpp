@@ -13,10 +13,10 @@ namespace {
 QString CharText(UINT ch) {
     if (ch > 0xFF) {
         const char bytes[2] = {static_cast<char>((ch >> 8) & 0xFF), static_cast<char>(ch & 0xFF)};
-        return ToQString(CString(bytes, 2));
+        return ToQText(CString(bytes, 2));
     }
     const char byte = static_cast<char>(ch);
-    return ToQString(CString(&byte, 1));
+    return ToQText(CString(&byte, 1));
 }
 
 } // namespace
@@ -32,7 +32,7 @@ CInPlaceEdit::CInPlaceEdit(CGridCtrl *pParent, const CRect &rect, DWORD dwStyle,
     if (const LOGFONT *font = pParent->GetFont())
         setFont(ToQFont(*font));
     setGeometry(ToQRect(rect));
-    setText(ToQString(sInitText));
+    setText(ToQText(sInitText));
     show();
     setFocus();
 
@@ -79,7 +79,7 @@ void CInPlaceEdit::SendChar(UINT ch) {
 
 void CInPlaceEdit::Paste() { paste(); }
 
-CString CInPlaceEdit::GetWindowText() const { return ToCString(text()); }
+CString CInPlaceEdit::GetWindowText() const { return FromQText(text(), m_sInitText); }
 
 void CInPlaceEdit::EndEdit() {
     // Another editor of this grid may be ending (and this one losing the focus meanwhile):
@@ -128,7 +128,7 @@ void CInPlaceEdit::keyPressEvent(QKeyEvent *event) {
         key = VK_DOWN;
         break;
     case Qt::Key_Escape:
-        setText(ToQString(m_sInitText));
+        setText(ToQText(m_sInitText));
         m_nLastChar = VK_ESCAPE;
         EndEdit();
         return;

@@ -94,7 +94,7 @@ void CQtDC::DoDrawText(const char *text, int length, const CRect &rect, UINT for
         flags |= Qt::AlignRight;
     else
         flags |= Qt::AlignLeft;
-    QString s = ToQString(CString(text, length));
+    QString s = ToQText(CString(text, length));
     if (format & DT_SINGLELINE) {
         flags |= Qt::TextSingleLine;
         if (format & DT_VCENTER)

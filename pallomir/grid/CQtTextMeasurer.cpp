@@ -43,7 +43,7 @@ const QFontMetrics &CQtTextMeasurer::metrics(const LOGFONT &font) {
 
 CSize CQtTextMeasurer::GetTextExtent(const LOGFONT &font, const char *text, int length) {
     const QFontMetrics &fm = metrics(font);
-    const QString s = ToQString(CString(text, length));
+    const QString s = ToQText(CString(text, length));
     return CSize(fm.horizontalAdvance(s), fm.height());
 }
 
@@ -62,7 +62,7 @@ CSize CQtTextMeasurer::GetWrappedExtent(const LOGFONT &font, const char *text, i
     const QFontMetrics &fm = metrics(font);
     const QRect bounds = fm.boundingRect(QRect(0, 0, std::max(1, width), INT_MAX / 2),
                                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                                         ToQString(CString(text, length)));
+                                         ToQText(CString(text, length)));
     return CSize(bounds.width(), bounds.height());
 }
 

@@ -38,7 +38,7 @@ void CTitleTip::Show(const CRect &rectTitle, const CString &text, int xOffset,
     if (QApplication::focusWidget() == nullptr)
         return;
 
-    m_text = ToQString(" " + text + " ");
+    m_text = ToQText(" " + text + " ");
     m_font = font != nullptr ? ToQFont(*font) : m_pParentWnd->font();
     const QFontMetrics metrics(m_font);
     const int width = metrics.horizontalAdvance(m_text);

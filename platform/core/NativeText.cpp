@@ -265,6 +265,36 @@ bool VisitShown(std::string_view cp932, Kind kind, bool strict,
     });
 }
 
+void VisitCharacters(std::string_view cp932, Kind kind,
+                     const std::function<void(std::string_view, std::string_view)> &each) {
+    const auto plain = [&](std::string_view piece) {
+        for (std::size_t i = 0; i < piece.size();) {
+            const std::size_t length =
+                CString::IsLeadByte(static_cast<unsigned char>(piece[i])) && i + 1 < piece.size()
+                    ? 2
+                    : 1;
+            std::string utf8;
+            plainToUtf8(piece.substr(i, length), false, utf8);
+            each(utf8, piece.substr(i, length));
+            i += length;
+        }
+        return true;
+    };
+    visit(cp932, plain, [&](std::string_view bytes, std::string_view run) {
+        for (std::size_t i = 0; i < bytes.size();) {
+            std::size_t length = utf8Length(bytes, i);
+            if (length > 0 && needsBytes(bytes.substr(i, length), kind)) {
+                each(bytes.substr(i, length), run.substr(2 * i, 2 * length));
+            } else {
+                length = 1;
+                plain(run.substr(2 * i, 2));
+            }
+            i += length;
+        }
+        return true;
+    });
+}
+
 CString Reserved(unsigned char byte) {
     std::string cp932;
     appendReserved(cp932, byte);

@@ -52,6 +52,10 @@ bool ToShownUtf8(std::string_view cp932, Kind kind, bool strict, std::string &ut
 bool VisitShown(std::string_view cp932, Kind kind, bool strict,
                 const std::function<void(std::string_view)> &shown,
                 const std::function<void(unsigned char)> &byte);
+// Calls each(shown, bytes) for every character of the text as ToShownUtf8 shows it (not
+// strict): the character in UTF-8 and the cp932 bytes it comes from.
+void VisitCharacters(std::string_view cp932, Kind kind,
+                     const std::function<void(std::string_view, std::string_view)> &each);
 // The reserved character that stands for a byte 80-FF or "\".
 CString Reserved(unsigned char byte);
 

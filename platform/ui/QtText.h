@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <string>
+
+class QMimeData;
+
 // Text crosses into Qt only here: cp932 bytes <-> QString through iconv's "CP932".
 // Bytes that do not convert become U+FFFD; characters that do not convert back become '?'.
 QString ToQString(const CString &cp932);
@@ -16,3 +20,16 @@ CString ToCString(const QString &text);
 // given as ToQString gives it.
 QString ToQPath(const CString &path);
 CString FromQPath(const QString &path);
+
+// Names and texts a user sees and edits (point names, the cells of a grid) cross into Qt here,
+// as NativeText::Kind::Text shows them: a user-defined character as itself, bytes a text
+// carries as the characters they spell.
+QString ToQText(const CString &text);
+// The text of an edit that was given ToQText(original): the characters kept from the start and
+// the end of original keep its bytes, so that an unchanged text comes back exactly; those typed
+// in between come as ToCString gives them, and typed (when given) holds them in UTF-8.
+CString FromQText(const QString &text, const CString &original, std::string *typed = nullptr);
+// A text copied or dragged: shown as ToQText, with its bytes beside, so that the program takes
+// back exactly what it gave; text from another program comes as ToCString gives it.
+void SetMimeText(QMimeData *data, const CString &text);
+CString MimeText(const QMimeData *data);

@@ -131,6 +131,52 @@ TEST(CrdRewriteDlgTest, ATokyoDatumReadSaysItAddsAPointAndNamesTheStoredRole) {
     EXPECT_EQ(dialog.DoModal(), CrdRewriteDlg::Overwrite);
 }
 
+TEST(CDlgPointInputTest, ANameOfUserDefinedCharactersComesBackAsItWas) {
+    // Runs of the reserved row F9, which spell "\\", a wave dash and an accented letter; and
+    // such a name with a character typed after it.
+    struct Case {
+        std::string name;
+        const char *typed;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"\xF9\xC1"
+         "1",
+         "",
+         "\xF9\xC1"
+         "1"},
+        {"\xF9\xA4\xF9\x40\xF9\x5C"
+         "1",
+         "",
+         "\xF9\xA4\xF9\x40\xF9\x5C"
+         "1"},
+        {"\xF9\x84\xF9\x69"
+         "1",
+         "",
+         "\xF9\x84\xF9\x69"
+         "1"},
+        {"\xF9\x84\xF9\x69"
+         "1",
+         "2",
+         "\xF9\x84\xF9\x69"
+         "12"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(HexBytes(c.name).Bytes());
+        CDlgPointInput dialog;
+        dialog.Value().name = CString(c.name);
+        const auto reply = testsupport::WhenShown<CDlgPointInput>([&c](CDlgPointInput *shown) {
+            auto *name = static_cast<QLineEdit *>(GetDlgItem(shown, CDlgPointInput::IDC_EDIT_NAME));
+            EXPECT_EQ(name->text(), ToQText(CString(c.name)));
+            name->end(false);
+            QTest::keyClicks(name, QString::fromUtf8(c.typed));
+            static_cast<QPushButton *>(GetDlgItem(shown, IDOK))->click();
+        });
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.Value().name.Bytes(), c.after);
+    }
+}
+
 TEST(CDlgPointInputTest, ANameCp932CannotHoldIsRefused) {
     CDlgPointInput dialog;
     testsupport::ScriptedPrompts prompts({IDOK});

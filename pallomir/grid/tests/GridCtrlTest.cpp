@@ -323,6 +323,39 @@ TEST_F(GridCtrlTest, ClipboardRoundTrip) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), U(u8"東京\t1,000"));
 }
 
+TEST_F(GridCtrlTest, NamesOfUserDefinedCharactersComeBackFromTheEditorAndTheClipboard) {
+    // Runs of the reserved row F9, which spell "\\", a wave dash, an accented letter, "Ā".
+    const std::string names[] = {"\xF9\xC1"
+                                 "1",
+                                 "\xF9\xA4\xF9\x40\xF9\x5C"
+                                 "1",
+                                 "\xF9\x84\xF9\x69"
+                                 "1",
+                                 "\xF9\x85\xF9\x40"};
+    for (const std::string &name : names) {
+        SCOPED_TRACE(HexBytes(name).Bytes());
+        grid->SetItemText(3, 2, CString(name));
+        grid->SetFocusCell(3, 2);
+        Key(Qt::Key_F2);
+        ASSERT_NE(Editor(), nullptr);
+        EXPECT_EQ(Editor()->text(), ToQText(CString(name)));
+        QTest::keyClick(Editor(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->GetItemText(3, 2).Bytes(), name);
+
+        grid->SetSelectedRange(3, 2, 3, 2);
+        grid->OnEditCopy();
+        grid->SetFocusCell(9, 4);
+        grid->SetSelectedRange(9, 4, 9, 4);
+        grid->OnEditPaste();
+        EXPECT_EQ(grid->GetItemText(9, 4).Bytes(), name);
+    }
+    // A user-defined character shows as itself, not as what its byte would be in a path.
+    EXPECT_EQ(ToQText(CString("\xF9\xC1"
+                              "1")),
+              QString::fromUtf8(u8"\uE71C1"));
+}
+
 TEST_F(GridCtrlTest, DropsCopyWithCtrlAndMoveWithout) {
     grid->EnableDragAndDrop();
     CGridCtrl other(4, 4, 1, 1, &host);
