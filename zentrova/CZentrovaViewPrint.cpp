@@ -245,7 +245,7 @@ int CZentrovaView::drawFittedText(QPainter &painter, const QRect &rect, const CS
     const int margin = rect.height() / 10;
     box.setTop(box.top() + margin);
     box.setBottom(box.bottom() - margin);
-    const QString shown = ToQString(text);
+    const QString shown = ToQText(text);
     const QFont original = painter.font();
     if (painter.fontMetrics().horizontalAdvance(shown) >= box.width()) {
         const int n = ExDouble::round(std::abs(original.pixelSize()) / 1.3);

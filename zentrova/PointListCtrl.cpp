@@ -33,7 +33,7 @@ class PointListCtrl::Rows : public QAbstractTableModel {
         if (row >= m_rows.size() || column < 0 || column > 3)
             return QString();
         if (column == 0)
-            return ToQString(m_rows[row].name);
+            return ToQText(m_rows[row].name);
         return QString::fromLatin1(
             CoordText(m_rows[row].xyh[static_cast<std::size_t>(column - 1)]).GetString());
     }
