@@ -2,6 +2,7 @@
 
 bool EncodedTextFile::Open(const CString &path, UINT flags, CFileException *error) {
     m_encoding = TextEncoding::Cp932;
+    m_marked = false;
     m_refused = false;
     if (flags & (modeWrite | modeReadWrite | modeCreate)) {
         if (error)
@@ -30,8 +31,8 @@ void EncodedTextFile::decideEncoding() {
         detector.Feed("\n");
     }
     m_encoding = detector.GetEncoding();
-    Seek(detector.HasMark() ? static_cast<std::int64_t>(TextEncodingDetector::MARK.size()) : 0,
-         begin);
+    m_marked = detector.HasMark();
+    Seek(m_marked ? static_cast<std::int64_t>(TextEncodingDetector::MARK.size()) : 0, begin);
 }
 
 bool EncodedTextFile::ReadLine(CString &line, TextLineFault &fault, bool *lineEnd) {
@@ -53,6 +54,6 @@ bool EncodedTextFile::ReadLine(CString &line, TextLineFault &fault, bool *lineEn
     // Text mode takes no byte of the line's own away: what else was taken is its line end.
     if (lineEnd)
         *lineEnd = GetPosition() - start > static_cast<std::uint64_t>(line.GetLength());
-    fault = DecodeTextLine(m_encoding, line);
+    fault = DecodeTextLine(m_encoding, line, !m_marked);
     return true;
 }

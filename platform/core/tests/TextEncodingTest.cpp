@@ -27,6 +27,8 @@ const char *kind(const std::string &bytes, std::size_t piece = 0) {
         return "utf8";
     case TextEncoding::Utf16:
         return "utf16";
+    case TextEncoding::EucJp:
+        return "eucjp";
     case TextEncoding::Cp932:
         break;
     }
@@ -105,9 +107,9 @@ TEST(TextEncodingTest, Utf8ByTheMarkOrByASequenceOfThreeOrFourBytes) {
 }
 
 // What a line of a file of the encoding becomes: its cp932 bytes, or the reason it is refused.
-std::string decoded(TextEncoding encoding, const std::string &bytes) {
+std::string decoded(TextEncoding encoding, const std::string &bytes, bool judged = false) {
     CString line(bytes);
-    const TextLineFault fault = DecodeTextLine(encoding, line);
+    const TextLineFault fault = DecodeTextLine(encoding, line, judged);
     if (fault == TextLineFault::None)
         return line.Bytes();
     EXPECT_EQ(line.Bytes(), bytes) << "a line at fault is left as it was";
@@ -161,6 +163,52 @@ TEST(TextEncodingTest, ALineIsCheckedAndTheFaultNamedInItsReason) {
               "!UTF-16のファイルは読み込めません。Shift_JISかUTF-8で保存し直してください。");
 }
 
+const std::string kMixed = "!UTF-8の行とShift_JISの行が混在しています。Shift_JISかUTF-8のどちら"
+                           "かにそろえて保存し直してください。";
+const std::string kEucJp =
+    "!EUC-JPのファイルは読み込めません。Shift_JISかUTF-8で保存し直してください。";
+
+TEST(TextEncodingTest, ALineIsReadInTheEncodingItReadsBestIn) {
+    struct Case {
+        TextEncoding file;
+        std::string bytes;
+        std::string expected; // empty: the line as it stands
+    };
+    using E = TextEncoding;
+    const Case cases[] = {
+        // UTF-8 joined to a cp932 file, holding characters cp932 lacks: as cp932 they would be
+        // 蝪｡1, 蜑晞屬2, 鬆ｰ3, and a user-defined character before ｮｷ.
+        {E::Cp932, Utf8Bytes(u8"塡1"), kMixed},
+        {E::Cp932, Utf8Bytes(u8"剝離2"), kMixed},
+        {E::Cp932, Utf8Bytes(u8"頰3"), kMixed},
+        {E::Cp932, Utf8Bytes(u8"𠮷田4"), kMixed},
+        // cp932 names whose bytes are UTF-8 too, of characters cp932 holds (莉子 is 栎q).
+        {E::Cp932, "莉子", ""},
+        {E::Cp932, "莉絵,1.0", ""},
+        {E::Cp932, "邨山", ""},
+        {E::Cp932, "蜻浦", ""},
+        {E::Cp932, "驟雨", ""},
+        // EUC-JP (測点1) reads as ﾂｬﾅﾀ1 in cp932.
+        {E::Cp932,
+         "\xC2\xAC\xC5\xC0"
+         "1",
+         kEucJp},
+        // A user-defined character of rows F0-F4 before あ, in a UTF-8 file: as UTF-8 it is
+        // one character of no script (U+100A0, U+400A0, ...).
+        {E::Utf8, "\xF0\x90\x82\xA0", kMixed},
+        {E::Utf8, "\xF1\x80\x82\xA0", kMixed},
+        {E::Utf8, "\xF2\xBF\x82\xA0", kMixed},
+        {E::Utf8,
+         "\xF3\x80\x82\xA0"
+         "1",
+         kMixed},
+        {E::Utf8, "\xF4\x80\x82\xA0", kMixed},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(decoded(c.file, c.bytes, true), c.expected.empty() ? c.bytes : c.expected)
+            << c.bytes;
+}
+
 class EncodedTextFileTest : public testsupport::TempFolderTest {
   protected:
     std::vector<std::string> read(const std::string &bytes, TextEncoding expected) {
@@ -173,11 +221,14 @@ class EncodedTextFileTest : public testsupport::TempFolderTest {
         bool lineEnd = false;
         while (file.ReadLine(line, fault, &lineEnd)) {
             lines.push_back(std::string(line.Bytes()) + (lineEnd ? "|" : "") +
-                            (fault == TextLineFault::NotCp932   ? "!cp932"
-                             : fault == TextLineFault::NotUtf8  ? "!utf8"
-                             : fault == TextLineFault::BadCp932 ? "!bytes"
-                             : fault == TextLineFault::Utf16    ? "!utf16"
-                                                                : ""));
+                            (fault == TextLineFault::NotCp932     ? "!cp932"
+                             : fault == TextLineFault::NotUtf8    ? "!utf8"
+                             : fault == TextLineFault::BadCp932   ? "!bytes"
+                             : fault == TextLineFault::Utf16      ? "!utf16"
+                             : fault == TextLineFault::MixedUtf8  ? "!mixed"
+                             : fault == TextLineFault::MixedCp932 ? "!mixed"
+                             : fault == TextLineFault::EucJp      ? "!eucjp"
+                                                                  : ""));
         }
         return lines;
     }
@@ -196,7 +247,8 @@ TEST_F(EncodedTextFileTest, LinesComeInCp932WithoutTheMark) {
               (Lines{"点1|", "\xE7\x82\xB9\xF0\x9F\x98\x80|!cp932"}));
     EXPECT_EQ(read("\xEF\xBB\xBFok\n\x91\xAA\n", TextEncoding::Utf8),
               (Lines{"ok|", "\x91\xAA|!utf8"}));
-    // A UTF-8 file with one cp932 line is cp932 throughout: its UTF-8 lines are no cp932.
+    // A file of one UTF-8 line and one cp932 line is cp932, as the Windows programs write: its
+    // UTF-8 line is no cp932.
     EXPECT_EQ(read(Utf8Bytes(u8"P0\n境界1\n") + "\x93\x5F" + "2\n", TextEncoding::Cp932),
               (Lines{"P0|", "\xE5\xA2\x83\xE7\x95\x8C\x31|!bytes",
                      "\x93\x5F"
@@ -208,6 +260,46 @@ TEST_F(EncodedTextFileTest, LinesComeInCp932WithoutTheMark) {
     EncodedTextFile file;
     EXPECT_FALSE(file.Open(path("t.txt"), CFile::modeWrite | CFile::typeText));
     EXPECT_EQ(get("t.txt"), "\xFE\xFF\x00P\x00\r\x00\n"s);
+}
+
+TEST_F(EncodedTextFileTest, AFileIsReadInTheEncodingItsLinesReadInAndRefusedWhereOneDoesNot) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        std::string bytes;
+        TextEncoding expected;
+        Lines lines;
+    };
+    using E = TextEncoding;
+    const std::string gaiji = "\xF0\x90\x82\xA0"; // a user-defined character before あ
+    const Case cases[] = {
+        // cp932 names whose bytes are UTF-8 too, alone in a file (as UTF-8: 栎q1, U+A816) and
+        // among cp932 names.
+        {"莉子1\r\n", E::Cp932, {"莉子1|"}},
+        {"槇本1\r\n", E::Cp932, {"槇本1|"}},
+        {"A00\r\n莉子1\r\n測点2\r\n", E::Cp932, {"A00|", "莉子1|", "測点2|"}},
+        // A UTF-8 line of a character cp932 lacks, joined to a cp932 file.
+        {"測点1\r\n" + Utf8Bytes(u8"塡2\r\n") + "測点3\r\n",
+         E::Cp932,
+         {"測点1|", Utf8Bytes(u8"塡2|!mixed"), "測点3|"}},
+        // A UTF-8 file with one cp932 line: that line is refused, not the first of the file.
+        {Utf8Bytes(u8"P0\n境界1\n") + "点2\n" + Utf8Bytes(u8"境界3\n"),
+         E::Utf8,
+         {"P0|", "境界1|", "点2|!mixed", "境界3|"}},
+        {Utf8Bytes(u8"測点1\n") + gaiji + "\n" + Utf8Bytes(u8"測点3\n"),
+         E::Utf8,
+         {"測点1|", gaiji + "|!mixed", "測点3|"}},
+        // EUC-JP files (測点1, 境界点) are read as neither.
+        {"\xC2\xAC\xC5\xC0"
+         "1,1.0,2.0,3.0\r\n",
+         E::EucJp,
+         {"\xC2\xAC\xC5\xC0"
+          "1,1.0,2.0,3.0|!eucjp"}},
+        {"P1,0.0,0.0,0.0\r\n\xB6\xAD\xB3\xA6\xC5\xC0,4.0,5.0,6.0\r\n",
+         E::EucJp,
+         {"P1,0.0,0.0,0.0|", "\xB6\xAD\xB3\xA6\xC5\xC0,4.0,5.0,6.0|!eucjp"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(read(c.bytes, c.expected), c.lines) << c.bytes;
 }
 
 } // namespace
