@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
 #include <string>
 
 namespace {
@@ -300,6 +305,164 @@ TEST_F(EncodedTextFileTest, AFileIsReadInTheEncodingItsLinesReadInAndRefusedWher
     };
     for (const Case &c : cases)
         EXPECT_EQ(read(c.bytes, c.expected), c.lines) << c.bytes;
+}
+
+// The words and names of a dictionary in EUC-JP (SKK's), in UTF-8.
+std::vector<std::string> dictionaryNames(const char *path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    const iconv_t cd = iconv_open("UTF-8", "EUC-JP");
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t at = line.find(" /");
+        if (line.empty() || line[0] == ';' || at == std::string::npos)
+            continue;
+        // Candidates are "/name/name;note/"; "#" stands for a number, "(" starts a formula.
+        std::size_t start = at + 2;
+        for (std::size_t end; (end = line.find('/', start)) != std::string::npos; start = end + 1) {
+            std::string euc = line.substr(start, end - start);
+            euc = euc.substr(0, euc.find(';'));
+            if (euc.empty() || euc.find_first_of("#([") != std::string::npos ||
+                !seen.insert(euc).second)
+                continue;
+            char out[1024];
+            char *inPtr = euc.data(), *outPtr = out;
+            std::size_t inLeft = euc.size(), outLeft = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1))
+                names.emplace_back(out, outPtr);
+        }
+    }
+    iconv_close(cd);
+    return names;
+}
+
+// A byte that starts a UTF-8 sequence of three or four bytes.
+bool wide(const std::string &bytes) {
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0xE0; });
+}
+
+// The names of a real dictionary (Debian's skkdic), written in cp932 as the Windows program
+// writes them, in UTF-8 and in EUC-JP, alone or before a point number, a 点, a 杭 or the
+// coordinates of a CSV line, are read in the encoding they were written in, or refused.
+TEST(TextEncodingTest, RealNamesAreReadInTheEncodingTheyWereWrittenIn) {
+    const char *const dictionary = "/usr/share/skk/SKK-JISYO.L";
+    const std::vector<std::string> all = dictionaryNames(dictionary);
+    if (all.empty())
+        GTEST_SKIP() << dictionary << " cannot be read: scripts/setup.sh installs skkdic";
+    // Every name whose cp932 bytes read as UTF-8 of three bytes, and every 50th other one.
+    std::vector<std::pair<std::string, std::string>> names; // UTF-8 and cp932
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        CString cp932;
+        if (!Utf8ToCp932(all[i], cp932))
+            continue;
+        if ((wide(cp932.Bytes()) && TextEncodingDetector::IsValidUtf8(cp932.Bytes())) ||
+            i % 50 == 0)
+            names.emplace_back(all[i], cp932.Bytes());
+    }
+    ASSERT_GT(names.size(), 4000u);
+
+    const auto readAlone = [](const std::string &bytes, CString &line) {
+        TextEncodingDetector detector;
+        detector.Feed(bytes + "\r\n");
+        line = CString(bytes);
+        if (DecodeTextLine(detector.GetEncoding(), line, true) != TextLineFault::None)
+            line = "!refused";
+        return detector.GetEncoding();
+    };
+    const auto inCp932File = [](const std::string &bytes) {
+        CString line(bytes);
+        return DecodeTextLine(TextEncoding::Cp932, line, true) == TextLineFault::None;
+    };
+    // Characters cp932 lacks: of JIS X 0213, and 𠮷.
+    const char8_t *const lacked[] = {u8"塡", u8"剝", u8"頰", u8"𠮷", u8"鷗", u8"𩸽", u8"俱",
+                                     u8"吞", u8"姸", u8"屛", u8"幷", u8"瘦", u8"繫", u8"搔",
+                                     u8"摑", u8"噓", u8"蔣", u8"醬", u8"麴", u8"禱", u8"𡈽"};
+    int cp932Lines = 0, cp932Lost = 0, utf8Lines = 0, utf8Kept = 0, lackingLines = 0,
+        lackingKept = 0, eucFiles = 0, eucStored = 0;
+    std::string examples;
+    const auto note = [&](const std::string &what) {
+        if (examples.size() < 400)
+            examples += what + "\n";
+    };
+    const char8_t *const after[] = {u8"", u8"1", u8"点", u8"杭", u8",-1234.567,2345.678,12.3"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto &[utf8, cp932] = names[i];
+        for (const char8_t *const text : after) {
+            const std::string suffix = Utf8Bytes(text);
+            CString suffixCp932;
+            ASSERT_TRUE(Utf8ToCp932(suffix, suffixCp932));
+            const std::string cp932Line = cp932 + suffixCp932.Bytes();
+            CString read;
+            ++cp932Lines;
+            if (!inCp932File(cp932Line) || readAlone(cp932Line, read) != TextEncoding::Cp932 ||
+                read.Bytes() != cp932Line) {
+                ++cp932Lost;
+                note("cp932 " + utf8 + suffix);
+            }
+            const std::string utf8Line = utf8 + suffix;
+            if (wide(utf8Line)) {
+                ++utf8Lines;
+                if (inCp932File(utf8Line) || readAlone(utf8Line, read) != TextEncoding::Utf8 ||
+                    read.Bytes() != cp932Line) {
+                    ++utf8Kept;
+                    note("UTF-8 " + utf8Line);
+                }
+            }
+            // The name with a character cp932 lacks put in it.
+            const std::size_t at = utf8.size() * (i % 3) / 2;
+            std::size_t cut = std::min(at, utf8.size());
+            while (cut < utf8.size() && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+                ++cut;
+            const std::string lacking = utf8.substr(0, cut) +
+                                        Utf8Bytes(lacked[i % std::size(lacked)]) +
+                                        utf8.substr(cut) + suffix;
+            ++lackingLines;
+            if (inCp932File(lacking)) {
+                ++lackingKept;
+                note("lacking " + lacking);
+            }
+        }
+        // A CSV file of three names in EUC-JP.
+        if (i + 2 < names.size() && i % 3 == 0) {
+            const iconv_t cd = iconv_open("EUC-JP", "UTF-8");
+            std::string file;
+            for (std::size_t k = i; k < i + 3; ++k) {
+                std::string text = names[k].first + ",-1234.567,2345.678,12.3";
+                std::string euc(text.size() * 2, '\0');
+                char *inPtr = text.data(), *outPtr = euc.data();
+                std::size_t inLeft = text.size(), outLeft = euc.size();
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+                iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+                euc.resize(euc.size() - outLeft);
+                file += euc + "\r\n";
+            }
+            iconv_close(cd);
+            TextEncodingDetector detector;
+            detector.Feed(file);
+            bool stored = detector.GetEncoding() != TextEncoding::EucJp;
+            for (std::size_t from = 0, end;
+                 stored && (end = file.find("\r\n", from)) != std::string::npos; from = end + 2) {
+                CString line(file.substr(from, end - from));
+                stored = DecodeTextLine(detector.GetEncoding(), line, true) == TextLineFault::None;
+            }
+            ++eucFiles;
+            if (stored) {
+                ++eucStored;
+                note("EUC-JP " + names[i].first + " " + names[i + 1].first + " " +
+                     names[i + 2].first);
+            }
+        }
+    }
+    // At most one genuine name in 100,000 lost; every UTF-8 line of characters cp932 holds
+    // refused in a cp932 file (and read as itself alone); 99 % of those holding one it lacks;
+    // 98 % of the EUC-JP files (the rest spell half-width katakana as Japanese does: ﾅﾂﾇﾏ).
+    EXPECT_LE(cp932Lost * 100000, cp932Lines) << examples;
+    EXPECT_EQ(utf8Kept, 0) << utf8Lines << " lines\n" << examples;
+    EXPECT_LE(lackingKept * 100, lackingLines) << examples;
+    EXPECT_LE(eucStored * 50, eucFiles) << examples;
 }
 
 } // namespace
