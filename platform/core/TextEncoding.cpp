@@ -180,11 +180,12 @@ struct CharTables {
         if (it != unicode.end() && it->first == c)
             return it->second;
         // Symbols and punctuation, CJK radicals, symbols and ideographs, Hangul, compatibility
-        // ideographs and forms, emoji.
+        // ideographs and forms, emoji. The ideographs beyond U+FFFF that Japanese writes are
+        // JIS X 0213's; the others read as a user-defined character before a kana or kanji.
         const bool text = (c >= 0x2000 && c <= 0x2BFF) || (c >= 0x2E80 && c <= 0x9FFF) ||
                           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
                           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) ||
-                          (c >= 0x1F300 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x3134F);
+                          (c >= 0x1F300 && c <= 0x1FAFF);
         return text ? kOther : kForeign;
     }
 };
