@@ -129,7 +129,8 @@ DecodedText DecodedTextContent(std::string_view raw, bool nulStops) {
         const std::size_t end = rest.find('\n');
         CString line(rest.substr(0, end));
         ++decoded.lines;
-        if (DecodeTextLine(detector.GetEncoding(), line) != TextLineFault::None ||
+        if (DecodeTextLine(detector.GetEncoding(), line, !detector.HasMark()) !=
+                TextLineFault::None ||
             (nulStops && line.Bytes().find('\0') != std::string::npos)) {
             decoded.stopLine = static_cast<int>(decoded.lines);
             break;

@@ -79,6 +79,9 @@ std::vector<std::string> named(const Format &format, const Names &n) {
 
 class OtherSoftwareFilesTest : public testsupport::TempFolderTest {};
 
+const CString kMixed = "UTF-8の行とShift_JISの行が混在しています。Shift_JISかUTF-8のどちらかにそろ"
+                       "えて保存し直してください。";
+
 TEST_F(OtherSoftwareFilesTest, EveryReaderTakesCp932AndUtf8ByTheOneRule) {
     // Pairs of half-width katakana in cp932 are valid two-byte UTF-8 (ﾐｶ is "ж"): a file of them
     // is still cp932. Kanji in cp932 are no UTF-8 at all.
@@ -150,12 +153,12 @@ TEST_F(OtherSoftwareFilesTest, NoReaderStoresBytesItDidNotUnderstand) {
                                      ? "シフトJISとして正しくないバイト列(81)があります。"
                                      : "シフトJISとして正しくないバイト列(81 2C)があります。";
         const Refused refused[] = {
-            // UTF-8 with one cp932 line is cp932, and its UTF-8 names are none.
+            // UTF-8 with one cp932 line is UTF-8, and that line is refused where it stands.
             {file(format, {Utf8Bytes(u8"境界1"),
                            "\x93\x5F"
                            "2",
                            Utf8Bytes(u8"境界3")}),
-             2, "シフトJISとして正しくないバイト列(83 E7)があります。"},
+             3, kMixed},
             {file(format, {"P1", "Q\x81", "P3"}), 3, loneLead},
             {testsupport::WrittenAsUtf16(named(format, {"P1", "P2", "P3"}), false), 1, utf16},
             {testsupport::WrittenAsUtf16(named(format, {"P1", "P2", "P3"}), true), 1, utf16},
@@ -178,17 +181,12 @@ TEST_F(OtherSoftwareFilesTest, NoReaderStoresBytesItDidNotUnderstand) {
     }
 }
 
-// A file joined from a Linux editor's UTF-8 lines and a Windows program's cp932 line is no UTF-8
-// as a whole, so it is read as cp932: a UTF-8 line whose bytes are cp932 too ("杭1" is E6 9D AD
-// 31, "譚ｭ1" in cp932) stops the read at its line, never stored as other characters.
-const CString kMixed = "UTF-8の行とShift_JISの行が混在しています。Shift_JISかUTF-8のどちらかにそろ"
-                       "えて保存し直してください。";
-
+// A file joined from a Linux editor's UTF-8 line and a Windows program's cp932 lines reads as
+// cp932: the UTF-8 line, whose bytes are cp932 too ("杭1" is E6 9D AD 31, "譚ｭ1" in cp932),
+// stops the read at its line, never stored as other characters.
 std::vector<std::string> mixedLines(const Format &format) {
-    std::vector<std::string> lines = named(format, {"P1", "測点2", "P3"});
-    for (const int i : {1, 3})
-        lines[i].replace(lines[i].find(i == 1 ? "P1" : "P3"), 2,
-                         testsupport::Utf8Bytes(i == 1 ? u8"杭1" : u8"杭3"));
+    std::vector<std::string> lines = named(format, {"P1", "測点2", "測点3"});
+    lines[1].replace(lines[1].find("P1"), 2, testsupport::Utf8Bytes(u8"杭1"));
     return lines;
 }
 
