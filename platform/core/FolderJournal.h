@@ -15,12 +15,13 @@
 // the kernel drops the locks when the writer dies. Whoever opens, replaces or lists a file of
 // the folder first settles a record left there: while its writer lives, it waits for the commit
 // to end; once the writer has ended, a record of its own user (or of root) in a folder it may
-// write into is finished (every new file put in place) when every new file is still on the
-// disk, else undone (every old file back), and removed. A record it may not act on (another
-// user's, a folder it cannot write into, another machine's on a share whose locks stay on that
-// machine, a file saved by another program since) stays, and the files it names may not be
-// used (Refusal). Hidden files are removed only by their own user, while holding their lock and
-// the folder's record name, and never while a record is in the folder.
+// write into is finished (every new file put in place) when its set was committed (the record
+// of the set's home, CommitRecord, is whole) and every new file is still on the disk, else
+// undone (every old file back), and removed. A record it may not act on (another user's, a
+// folder it cannot write into, another machine's on a share whose locks stay on that machine, a
+// file saved by another program since, a home that cannot be reached) stays, and the files it
+// names may not be used (Refusal). Hidden files are removed only by their own user, while holding
+// their lock and the folder's record name, and never while a record is in the folder.
 namespace FolderJournal {
 
 enum class State {
