@@ -1,6 +1,8 @@
 #include "platform/core/ContentDigest.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The state of a digest on the stack: nothing is allocated.
@@ -46,6 +48,16 @@ bool ContentDigest::OfFile(int fd, ContentDigest &out) {
     const XXH128_hash_t hash = XXH3_128bits_digest(&state);
     out = {size, hash.high64, hash.low64};
     return true;
+}
+
+bool ContentDigest::OfFileAt(int dir, const std::string &path, ContentDigest &out) {
+    const int fd = ::openat(dir, path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && OfFile(fd, out);
+    ::close(fd);
+    return read;
 }
 
 std::string ContentDigest::Hex() const {

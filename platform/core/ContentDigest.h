@@ -20,6 +20,9 @@ struct ContentDigest {
     // The digest of the file open on fd, read from its start with pread; false when it cannot
     // be read. Allocates nothing.
     static bool OfFile(int fd, ContentDigest &out);
+    // The digest of the regular file at path (relative to dir), never through a link, read by a
+    // descriptor of its own; false when there is none or it cannot be read. Allocates nothing.
+    static bool OfFileAt(int dir, const std::string &path, ContentDigest &out);
     // The 32 hex digits of the hash.
     std::string Hex() const;
     void WriteHex(char (&hex)[32]) const;

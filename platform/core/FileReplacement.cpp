@@ -58,9 +58,6 @@ const std::string &machineLetters() {
     return letters;
 }
 
-// Whether a failed link says the file system has no hard links (FAT, some shares).
-bool noLinks(int err) { return err == EPERM || err == EOPNOTSUPP || err == ENOSYS; }
-
 // The names of the extended attributes, each ended by a NUL; empty when there are none or the
 // file system keeps none.
 std::vector<char> attributeNames(const std::string *path, int fd) {
@@ -135,14 +132,7 @@ bool HeldFolder::Before(const HeldFolder &other) const {
     return m_device != other.m_device ? m_device < other.m_device : m_inode < other.m_inode;
 }
 
-int HeldFolder::Sync() const {
-    const int fd = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    const int err = ::fsync(fd) != 0 && !SyncUnsupported(errno) ? errno : 0;
-    ::close(fd);
-    return err;
-}
+int HeldFolder::Sync() const { return SyncFolder(m_fd); }
 
 int TryLock(int fd, bool write) {
     struct flock lock {};
@@ -194,7 +184,7 @@ int PutInPlace(int fromDir, const std::string &temporary, int toDir, const std::
         return 0;
     }
     err = errno;
-    if (!noLinks(err))
+    if (!NoLinks(err))
         return err;
     // Nor links (FAT, exFAT, many FUSE file systems): the name is claimed by a file made only
     // where none is, and the rename then replaces the claim alone.
@@ -306,6 +296,17 @@ std::string Within(const std::string &folder, const std::string &name) {
 }
 
 bool SyncUnsupported(int err) { return err == EINVAL || err == EROFS || err == ENOTSUP; }
+
+int SyncFolder(int dir) {
+    const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const int err = ::fsync(fd) != 0 && !SyncUnsupported(errno) ? errno : 0;
+    ::close(fd);
+    return err;
+}
+
+bool NoLinks(int err) { return err == EPERM || err == EOPNOTSUPP || err == ENOSYS; }
 
 int SyncFolders(const std::vector<std::string> &folders, std::size_t &failed) {
     int first = 0;

@@ -125,6 +125,11 @@ std::string NameOf(const std::string &path);
 // Whether a failed fsync says only that the file or file system cannot be synchronised (a
 // device, a pipe, a read-only mount), which is no failure.
 bool SyncUnsupported(int err);
+// Writes the entries of the folder (a descriptor, O_PATH will do) to the device; 0 or the errno
+// value (none where the file system cannot do it).
+int SyncFolder(int dir);
+// Whether a failed link says the file system has no hard links (FAT, some shares).
+bool NoLinks(int err);
 // Writes the entries of each folder to the device; 0, or the first error with its folder in
 // failed. A folder that cannot be opened, or a file system that cannot do it, is passed over.
 int SyncFolders(const std::vector<std::string> &folders, std::size_t &failed);

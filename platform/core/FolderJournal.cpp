@@ -37,26 +37,6 @@ std::int64_t modified(const struct stat &st) {
            static_cast<std::int64_t>(st.st_mtim.tv_nsec);
 }
 
-void syncFolder(int dir) {
-    const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// The digest of a regular file of the folder, never through a link.
-bool digestOf(int dir, const std::string &name, ContentDigest &out) {
-    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    const bool read =
-        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ContentDigest::OfFile(fd, out);
-    ::close(fd);
-    return read;
-}
-
 // The whole of a record open on fd, when it is no larger than any record of ours.
 bool readRecord(int fd, std::string &bytes) {
     struct stat st {};
@@ -92,13 +72,14 @@ Target classify(int dir, const CommitRecord::Entry &entry, uid_t writer) {
         if (static_cast<std::uint64_t>(st.st_size) != digest.size)
             return false;
         if (!read)
-            read = digestOf(dir, entry.target, now);
+            read = ContentDigest::OfFileAt(dir, entry.target, now);
         return read && now == digest;
     };
     if (holds(entry.fresh))
         return Target::New;
     ContentDigest backup;
-    if (!entry.backup.empty() && digestOf(dir, entry.backup, backup) && holds(backup))
+    if (!entry.backup.empty() && ContentDigest::OfFileAt(dir, entry.backup, backup) &&
+        holds(backup))
         return Target::Old;
     if (entry.oldKnown && holds(entry.old))
         return Target::Old;
@@ -127,7 +108,8 @@ Outcome recover(int dir, const CommitRecord &record, uid_t writer, bool committe
             return Outcome::Differs;
         }
         ContentDigest temporary;
-        fresh[i] = digestOf(dir, entry.temporary, temporary) && temporary == entry.fresh;
+        fresh[i] =
+            ContentDigest::OfFileAt(dir, entry.temporary, temporary) && temporary == entry.fresh;
         lost = lost || (targets[i] != Target::New && !fresh[i]);
     }
     const bool finish = committed && !lost;
@@ -165,7 +147,7 @@ Outcome recover(int dir, const CommitRecord &record, uid_t writer, bool committe
             }
         }
     }
-    syncFolder(dir);
+    FileReplacement::SyncFolder(dir);
     for (const CommitRecord::Entry &entry : record.entries)
         for (const std::string *hidden : {&entry.temporary, &entry.backup}) {
             struct stat st {};
@@ -398,7 +380,7 @@ Verdict settleOnce(int dir, const std::string *path, bool &again) {
                 return false;
             });
     }
-    syncFolder(dir);
+    FileReplacement::SyncFolder(dir);
     // A folder the commit made goes again when nothing is left in it.
     if (outcome == Outcome::Undone && parsed.madeFolder && path != nullptr)
         ::rmdir(path->c_str());

@@ -40,21 +40,6 @@ std::string relative(const std::string &folder, const std::string &from) {
     return std::filesystem::path(folder).lexically_relative(from).string();
 }
 
-// Whether a failed link says the file system has no hard links (FAT, some shares).
-bool noLinks(int err) { return err == EPERM || err == EOPNOTSUPP || err == ENOSYS; }
-
-// The digest of the file at a path (in dir), never through a link; allocates nothing.
-bool digestAt(int dir, const std::string &path, ContentDigest &out) {
-    const int fd = ::openat(dir, path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    const bool read =
-        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ContentDigest::OfFile(fd, out);
-    ::close(fd);
-    return read;
-}
-
 // 32 random hex digits: the id of a set.
 std::string newSetId() {
     std::random_device random;
@@ -225,14 +210,7 @@ bool PendingFiles::commitAlone() {
     int syncError = file.folder->Sync();
     if (syncError == 0)
         syncError = FileReplacement::SyncFolders(synced, failed);
-    m_files.clear();
-    m_held.clear();
-    m_folders.clear();
-    if (syncError != 0) {
-        CFileException error(CFileException::OsErrorToException(syncError), syncError, name);
-        error.m_bInPlace = true;
-        throw error;
-    }
+    endCommit(syncError, name);
     return true;
 }
 
@@ -312,7 +290,7 @@ void PendingFiles::commitSet() {
             entry.temporary = file.temporary;
             entry.noReplace = file.noReplace;
             // Read by a descriptor of its own: fusefat gives the writer's own descriptor zeros.
-            if (!digestAt(file.folder->Descriptor(), file.temporary, entry.fresh))
+            if (!ContentDigest::OfFileAt(file.folder->Descriptor(), file.temporary, entry.fresh))
                 throw CFileException(CFileException::hardIO, EIO, file.name);
             // A name that was free has nothing to keep. The entry names the backup until the
             // link is known not to be made.
@@ -372,10 +350,11 @@ void PendingFiles::commitSet() {
         entry.backup.clear();
         if (linkError == ENOENT || linkError == ENOTDIR) {
             entry.oldFile = false; // gone meanwhile
-        } else if (noLinks(linkError)) {
+        } else if (FileReplacement::NoLinks(linkError)) {
             struct stat st {};
             entry.oldFile = ::lstat(file.target.c_str(), &st) == 0;
-            entry.oldKnown = entry.oldFile && digestAt(AT_FDCWD, file.target, entry.old);
+            entry.oldKnown =
+                entry.oldFile && ContentDigest::OfFileAt(AT_FDCWD, file.target, entry.old);
         } else {
             const int err = linkError;
             plan.removeBackups(m_files);
@@ -425,7 +404,8 @@ void PendingFiles::commitSet() {
             ContentDigest now;
             struct stat st {};
             const bool there = ::lstat(file.target.c_str(), &st) == 0;
-            if (!there || !digestAt(AT_FDCWD, file.target, now) || !(now == entry.fresh)) {
+            if (!there || !ContentDigest::OfFileAt(AT_FDCWD, file.target, now) ||
+                !(now == entry.fresh)) {
                 plan.otherSave[j] = there;
                 continue;
             }
@@ -479,11 +459,15 @@ void PendingFiles::commitSet() {
     CString named;
     if (syncError != 0 && failed < count)
         named = std::move(m_files[failed].name);
+    endCommit(syncError, named);
+}
+
+void PendingFiles::endCommit(int syncError, const CString &name) {
     m_files.clear();
     m_held.clear();
     m_folders.clear();
     if (syncError != 0) {
-        CFileException error(CFileException::OsErrorToException(syncError), syncError, named);
+        CFileException error(CFileException::OsErrorToException(syncError), syncError, name);
         error.m_bInPlace = true;
         throw error;
     }

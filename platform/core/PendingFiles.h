@@ -52,6 +52,9 @@ class PendingFiles {
     // A single file that needs no claim of its name; false when it needs one.
     bool commitAlone();
     void commitSet();
+    // Nothing is pending any longer; a synchronisation that failed (syncError) is thrown, every
+    // file in place, naming name.
+    void endCommit(int syncError, const CString &name);
 
     std::vector<FileReplacement::AsideFile> m_files;
     // The distinct folders of the files, each held once.
