@@ -18,16 +18,19 @@ function(zentrova_use_qt target)
     target_compile_options(${target} PRIVATE -fexec-charset=CP932//TRANSLIT)
 endfunction()
 
-# zentrova_add_gtest(Name [QT] [XVFB] [SCREEN WxHxD] SOURCES a.cpp ... LINKS Lib ...)
+# zentrova_add_gtest(Name [QT] [XVFB] [WM] [SCREEN WxHxD] [SCALES s ...] SOURCES a.cpp ...
+#                   LINKS Lib ...)
 # A GoogleTest executable registered with CTest; tests run in the binary's folder. With QT the
 # executable links QtTest and its tests run headless (offscreen platform). With XVFB as well,
 # the whole executable is one test that runs on a virtual X server (xvfb-run), in real windows,
-# on a screen of 1280x1024x24 or the one SCREEN gives.
+# on a screen of 1280x1024x24 or the one SCREEN gives; with WM under a window manager that keeps
+# a panel's room free (tests/support/window-manager.sh). SCALES makes it one test per desktop
+# scale (QT_SCALE_FACTOR), named Name.scale.
 function(zentrova_add_gtest name)
     if(NOT ZENTROVA_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "QT;XVFB" "SCREEN" "SOURCES;LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "QT;XVFB;WM" "SCREEN" "SOURCES;LINKS;SCALES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} ZentrovaTestSupport GTest::gtest GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
@@ -44,12 +47,29 @@ function(zentrova_add_gtest name)
         if(NOT ARG_SCREEN)
             set(ARG_SCREEN 1280x1024x24)
         endif()
-        add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 ${ARG_SCREEN}" $<TARGET_FILE:${name}>
-                 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-        # One at a time: two "xvfb-run -a" started together can race for the same server number.
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT
-            "QT_QPA_PLATFORM=xcb;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-x11.supp"
-            RESOURCE_LOCK xvfb)
+        set(command xvfb-run -a -s "-screen 0 ${ARG_SCREEN}")
+        if(ARG_WM)
+            list(APPEND command ${PROJECT_SOURCE_DIR}/tests/support/window-manager.sh)
+        endif()
+        if(NOT ARG_SCALES)
+            set(ARG_SCALES 0)
+        endif()
+        foreach(scale ${ARG_SCALES})
+            set(test ${name})
+            set(environment
+                "QT_QPA_PLATFORM=xcb"
+                "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-x11.supp")
+            if(NOT scale STREQUAL "0")
+                set(test ${name}.${scale})
+                list(APPEND environment "QT_SCALE_FACTOR=${scale}")
+            endif()
+            add_test(NAME ${test} COMMAND ${command} $<TARGET_FILE:${name}>
+                     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+            # One at a time: two "xvfb-run -a" started together can race for the same server
+            # number.
+            set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}"
+                                 RESOURCE_LOCK xvfb)
+        endforeach()
         return()
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60

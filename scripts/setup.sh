@@ -10,12 +10,13 @@
 # exFAT images through FUSE, as a desktop mounts USB sticks, for the tests that write onto them;
 # bindfs mounts a folder through FUSE as sshfs mounts another computer's. libxxhash-dev gives the
 # digests of file contents that a commit records. skkdic's dictionary gives the real Japanese
-# words and names the text-encoding test reads in each encoding.
+# words and names the text-encoding test reads in each encoding. openbox is the window manager,
+# with a panel's room kept free, under which the layout test opens every dialog.
 ZENTROVA_PACKAGES=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev locales
                    qt6-base-dev qt6-qpa-plugins libqt6test6 qt6-translations-l10n qt6-l10n-tools
                    fonts-ipafont-gothic poppler-utils clang libclang-rt-14-dev libeigen3-dev
                    libboost-dev libproj-dev xvfb xauth x11-utils libxtst-dev
-                   fusefat exfat-fuse dosfstools exfatprogs bindfs libxxhash-dev skkdic)
+                   fusefat exfat-fuse dosfstools exfatprogs bindfs libxxhash-dev skkdic openbox)
 
 zentrova_missing_packages() {
     local pkg

@@ -1,6 +1,7 @@
 #include "zentrova/CMainFrame.h"
 
 #include "platform/ui/QtText.h"
+#include "platform/ui/ScreenFit.h"
 #include "zentrova/CZentrovaView.h"
 
 #include <QAction>
@@ -79,8 +80,7 @@ void CMainFrame::fitToScreen() {
 }
 
 void CMainFrame::FitToArea(const QRect &area) {
-    const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
-    const QSize room = area.size().shrunkBy(frame);
+    const QSize room = RoomWithin(this, area);
     const QSize view = m_view->size();
     const int menu = menuBar()->sizeHint().height();
     bool cutWidth = view.width() > room.width();
@@ -94,11 +94,10 @@ void CMainFrame::FitToArea(const QRect &area) {
     const QSize size(std::min(view.width() + (cutHeight ? bar : 0), room.width()),
                      std::min(view.height() + menu + (cutWidth ? bar : 0), room.height()));
     setFixedSize(size);
-    QRect placed(QPoint(), size.grownBy(frame));
-    placed.moveCenter(area.center());
-    placed.moveTopLeft(
-        QPoint(std::max(placed.left(), area.left()), std::max(placed.top(), area.top())));
-    move(placed.topLeft());
+    const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    QRect centred(QPoint(), size.grownBy(frame));
+    centred.moveCenter(area.center());
+    move(PlaceWithin(this, size, centred.topLeft(), area));
     m_fittedMargins = frame;
     m_fitted = true;
 }

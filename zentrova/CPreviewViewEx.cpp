@@ -39,29 +39,100 @@ QIcon previewIcon(const char *name) {
     return QIcon::fromTheme(QLatin1String(name), fallback);
 }
 
+// The preview's buttons and boxes in a row, each at least its width in dialog units and as wide
+// as its text needs, a box at its place where the row reaches it; on a window too narrow for the
+// row they go on in further rows.
+class PreviewBar : public QWidget {
+  public:
+    explicit PreviewBar(QWidget *parent) : QWidget(parent) {
+        setFont(UiFont(9));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    void Add(QWidget *control, int id, int leftDlu, int widthDlu) {
+        SetDlgCtrlID(control, id);
+        m_controls.push_back({control, leftDlu, widthDlu});
+        updateGeometry();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(width, false); }
+    QSize sizeHint() const override {
+        // The whole row, as wide as the dialog's bar at least.
+        int end = 0;
+        const int height = arrange(QWIDGETSIZE_MAX, false, &end);
+        return QSize(std::max(DialogUnits(font()).ToPixelsX(579), end), height);
+    }
+    QSize minimumSizeHint() const override {
+        const DialogUnits units(font());
+        int widest = 0;
+        for (const Control &control : m_controls)
+            widest = std::max(widest, widthOf(control, units));
+        return QSize(widest + 2 * units.ToPixelsX(2), arrange(QWIDGETSIZE_MAX, false));
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QWidget::resizeEvent(event);
+        arrange(width(), true);
+    }
+
+  private:
+    struct Control {
+        QWidget *widget;
+        int leftDlu;
+        int widthDlu;
+    };
+
+    static int widthOf(const Control &control, const DialogUnits &units) {
+        return std::max(units.ToPixelsX(control.widthDlu), control.widget->sizeHint().width());
+    }
+
+    // The height the controls take in that width, and where the last row ends; place puts
+    // them there.
+    int arrange(int width, bool place, int *end = nullptr) const {
+        const DialogUnits units(font());
+        const int gap = units.ToPixelsX(2);
+        const int rowHeight = units.ToPixelsY(14);
+        int x = gap;
+        int top = units.ToPixelsY(2);
+        for (const Control &control : m_controls) {
+            const int controlWidth = widthOf(control, units);
+            int left = std::max(units.ToPixelsX(control.leftDlu), x);
+            if (left + controlWidth + gap > width)
+                left = x;
+            if (left + controlWidth + gap > width && x > gap) {
+                top += rowHeight + units.ToPixelsY(2);
+                left = gap;
+            }
+            if (place)
+                control.widget->setGeometry(left, top, controlWidth, rowHeight);
+            x = left + controlWidth + gap;
+        }
+        if (end != nullptr)
+            *end = x;
+        return top + rowHeight + units.ToPixelsY(11);
+    }
+
+    std::vector<Control> m_controls;
+};
+
 } // namespace
 
 CPreviewViewEx::CPreviewViewEx(CZentrovaView &view, QPrinter &printer, QWidget *parent)
-    : QDialog(parent), m_view(view), m_printer(printer) {
-    auto *bar = new QWidget(this);
-    bar->setFont(UiFont(9));
-    const DialogUnits units(bar->font());
-    // The buttons in a row, each at least 40 units wide and as wide as its text needs; the
-    // boxes at their places or, when the buttons reach that far, after them.
-    int x = units.ToPixelsX(2);
-    const int top = units.ToPixelsY(2);
-    const int height = units.ToPixelsY(14);
-    auto place = [&](QWidget *control, int id, int leftDlu, int widthDlu) {
-        const int left = std::max(units.ToPixelsX(leftDlu), x);
-        const int width = std::max(units.ToPixelsX(widthDlu), control->sizeHint().width());
-        control->setGeometry(left, top, width, height);
-        SetDlgCtrlID(control, id);
-        x = left + width + units.ToPixelsX(2);
-    };
+    : QDialog(parent), m_view(view), m_printer(printer),
+      m_pages(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    // The pages are drawn on a printer of the preview's own, which holds them until the preview
+    // closes; each run's page layout goes back to the view's printer.
+    m_pages->setOutputFormat(printer.outputFormat());
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        m_pages->setPrinterName(printer.printerName());
+    CZentrovaView::CopyPageSettings(printer, *m_pages);
+    auto *bar = new PreviewBar(this);
     auto addButton = [&](const char *text, int id) {
         auto *button = new QPushButton(ToQString(text), bar);
         button->setAutoDefault(false);
-        place(button, id, 0, 40);
+        bar->Add(button, id, 0, 40);
         return button;
     };
     QPushButton *print = addButton("印刷(&P)...", IDC_PRINT);
@@ -72,12 +143,11 @@ CPreviewViewEx::CPreviewViewEx(CZentrovaView &view, QPrinter &printer, QWidget *
     QPushButton *zoomOut = addButton("縮小(&O)", IDC_ZOOM_OUT);
     QPushButton *close = addButton("閉じる(&C)", IDC_CLOSE);
     m_orientation = new QComboBox(bar);
-    place(m_orientation, IDC_ORIENTATION, 301, 71);
+    bar->Add(m_orientation, IDC_ORIENTATION, 301, 71);
     m_paper = new QComboBox(bar);
-    place(m_paper, IDC_PAPER, 373, 149);
-    bar->setFixedSize(std::max(units.ToPixelsX(579), x), units.ToPixelsY(27));
+    bar->Add(m_paper, IDC_PAPER, 373, 149);
 
-    m_preview = new QPrintPreviewWidget(&m_printer, this);
+    m_preview = new QPrintPreviewWidget(m_pages.get(), this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -93,6 +163,7 @@ CPreviewViewEx::CPreviewViewEx(CZentrovaView &view, QPrinter &printer, QWidget *
         if (!m_view.PrintDocument(*target, CZentrovaView::Run::Preview, &progress) &&
             progress.IsCanceled())
             m_cancelled = true;
+        m_printer.setPageLayout(target->pageLayout());
     });
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &CPreviewViewEx::updateButtons);
     connect(print, &QPushButton::clicked, this, [this] { done(PrintRequested); });
@@ -123,11 +194,16 @@ CPreviewViewEx::CPreviewViewEx(CZentrovaView &view, QPrinter &printer, QWidget *
     updateButtons();
 }
 
+CPreviewViewEx::~CPreviewViewEx() {
+    // The page view goes before the pages it shows.
+    delete m_preview;
+}
+
 void CPreviewViewEx::setupOrientationBox() {
     m_orientation->addItem(previewIcon("layout-portrait"), ToQString("縦方向"));
     m_orientation->addItem(previewIcon("layout-landscape"), ToQString("横方向"));
     m_orientation->setCurrentIndex(
-        m_printer.pageLayout().orientation() == QPageLayout::Portrait ? 0 : 1);
+        m_pages->pageLayout().orientation() == QPageLayout::Portrait ? 0 : 1);
 }
 
 void CPreviewViewEx::setupPaperBox() {
@@ -139,7 +215,7 @@ void CPreviewViewEx::setupPaperBox() {
         for (QPageSize::PageSizeId id : kCommonPapers)
             m_papers.emplace_back(id);
     }
-    const QPageSize current = m_printer.pageLayout().pageSize();
+    const QPageSize current = m_pages->pageLayout().pageSize();
     const QIcon paper = previewIcon("page-setup");
     int selected = -1;
     for (std::size_t i = 0; i < m_papers.size(); ++i) {
@@ -151,8 +227,8 @@ void CPreviewViewEx::setupPaperBox() {
 }
 
 void CPreviewViewEx::OnSelchangeOrientation() {
-    m_printer.setPageOrientation(m_orientation->currentIndex() == 0 ? QPageLayout::Portrait
-                                                                    : QPageLayout::Landscape);
+    m_pages->setPageOrientation(m_orientation->currentIndex() == 0 ? QPageLayout::Portrait
+                                                                   : QPageLayout::Landscape);
     relayout();
 }
 
@@ -160,7 +236,7 @@ void CPreviewViewEx::OnSelchangePaper() {
     const int index = m_paper->currentIndex();
     if (index < 0 || index >= static_cast<int>(m_papers.size()))
         return;
-    m_printer.setPageSize(m_papers[static_cast<std::size_t>(index)]);
+    m_pages->setPageSize(m_papers[static_cast<std::size_t>(index)]);
     relayout();
 }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPageSize>
 
+#include <memory>
 #include <vector>
 
 class CZentrovaView;
@@ -15,7 +16,8 @@ class QPushButton;
 
 // The print preview of the comparison table, with the usual page, zoom and print buttons and
 // two boxes that switch the paper's orientation and size. The view draws the pages; the
-// preview starts in landscape.
+// preview starts in landscape. Its pages are drawn on a printer of its own, so that they go
+// when it closes; the paper and orientation chosen go back to the printer it was given.
 class CPreviewViewEx : public QDialog {
     Q_OBJECT
 
@@ -35,6 +37,7 @@ class CPreviewViewEx : public QDialog {
     static constexpr int PrintRequested = 2;
 
     CPreviewViewEx(CZentrovaView &view, QPrinter &printer, QWidget *parent = nullptr);
+    ~CPreviewViewEx() override;
 
     QPrintPreviewWidget *GetPreview() const { return m_preview; }
     QComboBox *GetOrientationBox() const { return m_orientation; }
@@ -55,6 +58,7 @@ class CPreviewViewEx : public QDialog {
 
     CZentrovaView &m_view;
     QPrinter &m_printer;
+    std::unique_ptr<QPrinter> m_pages;
     QPrintPreviewWidget *m_preview;
     QComboBox *m_orientation;
     QComboBox *m_paper;

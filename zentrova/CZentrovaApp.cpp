@@ -1,6 +1,7 @@
 #include "zentrova/CZentrovaApp.h"
 
 #include "platform/ui/QtText.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/Window.h"
 #include "zentrova/CMainFrame.h"
 #include "zentrova/PromptHandlers.h"
@@ -30,6 +31,8 @@ bool CZentrovaApp::InitInstance() {
                               QStringLiteral(":/translations")))
         QCoreApplication::installTranslator(m_ownTranslator.get());
     InstallPromptHandlers();
+    // Every window, Qt's own dialogs too, within the screen's free area.
+    FitEveryWindowToScreen();
     m_frame = std::make_unique<CMainFrame>(m_sources);
     m_frame->OnInitialUpdate();
     ShowWindow(m_frame.get(), SW_SHOW);

@@ -14,6 +14,8 @@
 #include <QPrintDialog>
 #include <QStandardPaths>
 
+#include <malloc.h>
+
 namespace {
 
 constexpr const char *kCsvFilter = "CSVファイル(*.csv)|*.csv||";
@@ -138,11 +140,19 @@ void CZentrovaView::OnFilePrintPreview() {
     if (!IsCommandEnabled(ID_FILE_PRINT_PREVIEW))
         return;
     m_printMode = 1;
-    CPreviewViewEx preview(*this, m_printer, window());
-    // A cancel while the pages are drawn closes the preview.
-    const int result = preview.IsCancelled() ? QDialog::Rejected : preview.exec();
+    int result = QDialog::Rejected;
+    bool cancelled = false;
+    {
+        CPreviewViewEx preview(*this, m_printer, window());
+        // A cancel while the pages are drawn closes the preview.
+        if (!preview.IsCancelled())
+            result = preview.exec();
+        cancelled = preview.IsCancelled();
+    }
+    // The pages went with the preview: their memory goes back to the system.
+    malloc_trim(0);
     OnEndPrinting();
-    if (preview.IsCancelled())
+    if (cancelled)
         ReportChoice("比較表の出力を中止しました。");
     else if (result == CPreviewViewEx::PrintRequested)
         OnFilePrint();

@@ -78,6 +78,9 @@ class CZentrovaView : public QWidget {
     // The pixel size drawn with.
     static int drawFittedText(QPainter &painter, const QRect &rect, const CString &text,
                               Qt::Alignment alignment);
+    // Gives to the page layout, resolution, colour mode, full-page mode, document name and page
+    // range of from.
+    static void CopyPageSettings(const QPrinter &from, QPrinter &to);
 
   private:
     void OnBeginPrinting(QPrinter &printer);

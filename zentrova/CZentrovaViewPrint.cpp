@@ -92,13 +92,7 @@ bool CZentrovaView::printToFile(QPrinter &printer, const QString &target, JIProg
     QPrinter file(QPrinter::HighResolution);
     file.setOutputFormat(QPrinter::PdfFormat);
     file.setOutputFileName(temporary.fileName());
-    file.setPageLayout(printer.pageLayout());
-    file.setResolution(printer.resolution());
-    file.setColorMode(printer.colorMode());
-    file.setFullPage(printer.fullPage());
-    file.setDocName(printer.docName());
-    file.setPrintRange(printer.printRange());
-    file.setFromTo(printer.fromPage(), printer.toPage());
+    CopyPageSettings(printer, file);
     QFile written(temporary.fileName());
     if (!PrintDocument(file, Run::Print, &progress) || !written.open(QIODevice::ReadOnly))
         return false;
@@ -119,6 +113,16 @@ bool CZentrovaView::printToFile(QPrinter &printer, const QString &target, JIProg
         return false;
     }
     return true;
+}
+
+void CZentrovaView::CopyPageSettings(const QPrinter &from, QPrinter &to) {
+    to.setPageLayout(from.pageLayout());
+    to.setResolution(from.resolution());
+    to.setColorMode(from.colorMode());
+    to.setFullPage(from.fullPage());
+    to.setDocName(from.docName());
+    to.setPrintRange(from.printRange());
+    to.setFromTo(from.fromPage(), from.toPage());
 }
 
 bool CZentrovaView::PrintDocument(QPrinter &printer, Run run, JIProgMsgBase *progress) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 
 // A real pointer on the X server the program shows on, through the XTest extension, and what
 // that server shows, asked over a connection of the test's own (so the answer does not wait for
@@ -18,5 +19,12 @@ void Click();
 void WheelNotch(bool towardsUser);
 // Whether the server shows the window (a window id) now; a window destroyed is not shown.
 bool Viewable(unsigned long window);
+
+// In the server's own pixels: the free area the window manager gives windows (_NET_WORKAREA of
+// the first desktop; empty without one), the window (a window id) with the frame the window
+// manager put around it, and its own size.
+QRect WorkArea();
+QRect WithFrame(unsigned long window);
+QSize ShownSize(unsigned long window);
 
 } // namespace testsupport::xpointer
