@@ -64,8 +64,8 @@ class CZentrovaView : public QWidget {
     // Starts a print run (a preview's first run turns the printer to landscape) and draws the
     // pages, each reported to the progress (its wait dialog with Cancel, closed at the end; null:
     // none): every page for a preview, those of the printer's range for a print, whose job a
-    // cancel aborts. False when the printer cannot be drawn on or the user cancelled (the
-    // progress then tells which).
+    // cancel aborts. False when the printer cannot be drawn on or the user cancelled, until the
+    // last page was drawn (the progress then tells which).
     enum class Run { Preview, Print };
     bool PrintDocument(QPrinter &printer, Run run, JIProgMsgBase *progress);
     void OnEndPrinting() { m_printMode = 0; }

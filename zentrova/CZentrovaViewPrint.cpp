@@ -144,18 +144,23 @@ bool CZentrovaView::PrintDocument(QPrinter &printer, Run run, JIProgMsgBase *pro
         progress->SetProgressMsg("比較表の出力中...");
     }
     bool drawn = true;
+    auto cancel = [&] {
+        if (run == Run::Print)
+            printer.abort();
+        drawn = false;
+    };
     for (int page = first; page <= last && drawn; ++page) {
         // The page about to be drawn, out of the pages of the run.
-        if (progress != nullptr && !progress->Progress(page - first + 1)) {
-            if (run == Run::Print)
-                printer.abort();
+        if (progress != nullptr && !progress->Progress(page - first + 1))
+            cancel();
+        else if (page > first && !printer.newPage())
             drawn = false;
-        } else if (page > first && !printer.newPage()) {
-            drawn = false;
-        } else {
+        else
             printComparisonPage(painter, printer, page - 1);
-        }
     }
+    // A cancel pressed while the last page was drawn counts as well.
+    if (drawn && progress != nullptr && progress->CheckCancel())
+        cancel();
     if (progress != nullptr)
         progress->ProgressTerm();
     return painter.end() && drawn;

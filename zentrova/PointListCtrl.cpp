@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolTip>
@@ -134,6 +135,7 @@ PointListCtrl::PointListCtrl(Coords coords, QWidget *parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    setTabKeyNavigation(false);
 }
 
 PointListCtrl::~PointListCtrl() {
@@ -146,6 +148,17 @@ void PointListCtrl::resizeEvent(QResizeEvent *event) {
     // Room is kept for the vertical scroll bar, so the columns fit whether it shows or not.
     const int room = width() - 2 * frameWidth() - verticalScrollBar()->sizeHint().width();
     setColumnWidth(0, std::max(kLeastNameWidth, room - 3 * m_numberWidth));
+}
+
+void PointListCtrl::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
+        event->modifiers().testFlag(Qt::ControlModifier)) {
+        const bool next = key == Qt::Key_Tab && !event->modifiers().testFlag(Qt::ShiftModifier);
+        if (focusNextPrevChild(next))
+            return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 QString PointListCtrl::Text(int row, int column) const {

@@ -13,7 +13,8 @@ class Point;
 // the point held when the row was made. The columns hold every coordinate the program takes
 // whole; a name wider than its column shows whole in a tip under the pointer. The texts are
 // made only for the rows on the screen, so filling the list with many points costs little more
-// than copying their names and coordinates.
+// than copying their names and coordinates. Tab, with or without Ctrl, leaves the list for the
+// next control (with Shift, the previous one); the arrow keys move within it.
 class PointListCtrl : public QTableView {
     Q_OBJECT
 
@@ -50,6 +51,8 @@ class PointListCtrl : public QTableView {
     void rowsChanged();
 
   protected:
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the list as Tab and Shift+Tab do.
+    void keyPressEvent(QKeyEvent *event) override;
     // A tip with the whole text of a cell cut off.
     bool viewportEvent(QEvent *event) override;
     // The name column takes the width the number columns leave.

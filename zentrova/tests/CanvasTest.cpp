@@ -10,6 +10,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/WaitDlgProbe.h"
+#include "tests/support/WaitForEvent.h"
 #include "tests/support/WhenShown.h"
 #include "veltrane/database/CrdRewriteAsker.h"
 #include "zentrova/CDlgPointInput.h"
@@ -457,6 +458,69 @@ TEST_F(CanvasTest, EveryValueTakenShowsWholeAndACutNameShowsInATip) {
     EXPECT_EQ(tipAt(0), QString()); // a name shown whole needs no tip
     EXPECT_EQ(tipAt(1), ToQString(longName));
     QToolTip::hideText();
+}
+
+// The keys a user walks the dialog with: Tab and Ctrl+Tab go from control to control in the
+// order of the dialog, never from cell to cell; the arrows move within a list.
+TEST_F(CanvasTest, TabLeavesAListForTheNextControlAndTheArrowsMoveWithinIt) {
+    auto canvas = withTargets();
+    RecordingProgress progress;
+    ASSERT_TRUE(canvas->ConvertTargets(progress));
+    canvas->show();
+    canvas->activateWindow();
+    testsupport::WaitUntil([&canvas] { return canvas->isActiveWindow(); });
+    PointListCtrl *const lists[] = {canvas->GetBeforeList(), canvas->GetAfterList()};
+    // A button by its caption, the lists as "before" and "after".
+    auto nameOf = [&lists](const QWidget *control) {
+        if (const auto *button = qobject_cast<const QPushButton *>(control))
+            return button->text();
+        return QString::fromLatin1(control == lists[0]   ? "before"
+                                   : control == lists[1] ? "after"
+                                                         : "other");
+    };
+    auto names = [](std::initializer_list<const char *> texts) {
+        QStringList list;
+        for (const char *text : texts)
+            list << ToQString(text);
+        return list;
+    };
+    const QStringList order = names({"before", "after", "追加", "編集", "削除", "全削除", "終了"});
+    QStringList back = order;
+    std::reverse(back.begin(), back.end());
+    struct Case {
+        const char *keys;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QStringList walk; // the control it starts on, then where each key press leads
+        int beforeRow;    // the current row of the before list at the end
+    };
+    const Case cases[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, order, 0},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, back, 0},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, order.mid(0, 3), 0},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+         names({"after", "before", "終了"}), 0},
+        {"Down", Qt::Key_Down, Qt::NoModifier, names({"before", "before", "before"}), 2},
+    };
+    const QList<QWidget *> controls = canvas->findChildren<QWidget *>();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        for (PointListCtrl *list : lists)
+            list->setCurrentIndex(list->model()->index(0, 0));
+        QWidget *start = *std::find_if(controls.begin(), controls.end(),
+                                       [&](QWidget *w) { return nameOf(w) == c.walk[0]; });
+        start->setFocus(Qt::OtherFocusReason);
+        testsupport::WaitUntil([start] { return start->hasFocus(); });
+        QStringList walked = {nameOf(QApplication::focusWidget())};
+        while (walked.size() < c.walk.size()) {
+            QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+            walked << nameOf(QApplication::focusWidget());
+        }
+        EXPECT_EQ(walked.join(QChar(' ')).toStdString(), c.walk.join(QChar(' ')).toStdString());
+        for (const PointListCtrl *list : lists)
+            EXPECT_EQ(std::pair(list->currentIndex().row(), list->currentIndex().column()),
+                      std::pair(list == lists[0] ? c.beforeRow : 0, 0));
+    }
 }
 
 TEST_F(CanvasTest, ANamelessTargetGetsTheHeightOfANamedOneAtItsPlace) {

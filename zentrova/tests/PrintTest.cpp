@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -228,43 +229,52 @@ class CancelAtCounter : public QObject {
     QTimer m_timer;
 };
 
+// Cancel pressed while the first page is drawn, and while the last one is.
+constexpr const char *kCancelCounters[] = {"(   1/   2)", "(   2/   2)"};
+
 TEST_F(PrintTest, TheWaitDialogShowsThePageAndACancelLeavesTheOldFileAndNoTemporary) {
     auto view = converted(40); // two pages
-    put("an older table", "table.pdf");
     // The temporary folder of this test alone, to see what is left in it.
     std::filesystem::create_directories(m_dir / "tmp");
     const bool tmpSet = qEnvironmentVariableIsSet("TMPDIR");
     const QByteArray tmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", path("tmp").Bytes().c_str());
+    const auto restore = qScopeGuard([&] {
+        if (tmpSet)
+            qputenv("TMPDIR", tmp);
+        else
+            qunsetenv("TMPDIR");
+    });
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(ToQString(path("table.pdf")));
-    testsupport::ScriptedPrompts prompts({IDOK});
-    JGDProgress progress;
-    bool printed = true;
-    QStringList seen;
-    {
-        CancelAtCounter cancel(QStringLiteral("(   1/   2)"));
-        printed = view->PrintComparisonTable(printer, progress);
-        seen = cancel.seen;
+    for (const char *counter : kCancelCounters) {
+        SCOPED_TRACE(counter);
+        put("an older table", "table.pdf");
+        testsupport::ScriptedPrompts prompts({IDOK});
+        JGDProgress progress;
+        bool printed = true;
+        QStringList seen;
+        {
+            CancelAtCounter cancel(QString::fromLatin1(counter));
+            printed = view->PrintComparisonTable(printer, progress);
+            seen = cancel.seen;
+        }
+        EXPECT_FALSE(printed);
+        EXPECT_EQ(seen.value(0), ToQString("比較表の出力中... "));
+        EXPECT_EQ(seen.value(1), ToQString("比較表の出力中... (   1/   2)"));
+        EXPECT_EQ(seen.last().toStdString(), ToUtf8("比較表の出力中... ") + counter);
+        EXPECT_EQ(Shown<JGDWaitDlg>(), nullptr);
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_EQ(prompts.asked[0].first, CString("比較表の出力を中止しました。"));
+        EXPECT_EQ(prompts.asked[0].second & MB_ICONMASK, MB_ICONINFORMATION);
+        const auto left = testsupport::FolderSnapshot(m_dir);
+        EXPECT_EQ(left.at("table.pdf"), "an older table");
+        for (const auto &[name, bytes] : left) // no temporary file, here or in the temporary folder
+            EXPECT_TRUE(name == "table.pdf" || name == "targets.csv" || name == "tmp" ||
+                        name.starts_with("config"))
+                << name;
     }
-    if (tmpSet)
-        qputenv("TMPDIR", tmp);
-    else
-        qunsetenv("TMPDIR");
-    EXPECT_FALSE(printed);
-    EXPECT_EQ(seen.value(0), ToQString("比較表の出力中... "));
-    EXPECT_EQ(seen.value(1), ToQString("比較表の出力中... (   1/   2)"));
-    EXPECT_EQ(Shown<JGDWaitDlg>(), nullptr);
-    ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].first, CString("比較表の出力を中止しました。"));
-    EXPECT_EQ(prompts.asked[0].second & MB_ICONMASK, MB_ICONINFORMATION);
-    const auto left = testsupport::FolderSnapshot(m_dir);
-    EXPECT_EQ(left.at("table.pdf"), "an older table");
-    for (const auto &[name, bytes] : left) // no temporary file, here or in the temporary folder
-        EXPECT_TRUE(name == "table.pdf" || name == "targets.csv" || name == "tmp" ||
-                    name.starts_with("config"))
-            << name;
 }
 
 // Notes every preview window shown, and closes it at once.
@@ -288,17 +298,20 @@ class PreviewWatch : public QObject {
 TEST_F(PrintTest, ACancelWhileThePreviewDrawsClosesIt) {
     auto view = converted(40);
     view->GetPrinter().setOutputFormat(QPrinter::PdfFormat);
-    testsupport::ScriptedPrompts prompts({IDOK});
-    PreviewWatch watch;
-    {
-        CancelAtCounter cancel(QStringLiteral("(   1/   2)"));
-        view->OnFilePrintPreview();
-        EXPECT_FALSE(cancel.seen.isEmpty());
+    for (const char *counter : kCancelCounters) {
+        SCOPED_TRACE(counter);
+        testsupport::ScriptedPrompts prompts({IDOK});
+        PreviewWatch watch;
+        {
+            CancelAtCounter cancel(QString::fromLatin1(counter));
+            view->OnFilePrintPreview();
+            EXPECT_FALSE(cancel.seen.isEmpty());
+        }
+        EXPECT_FALSE(watch.shown);
+        EXPECT_EQ(view->GetPrintMode(), 0);
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_EQ(prompts.asked[0].first, CString("比較表の出力を中止しました。"));
     }
-    EXPECT_FALSE(watch.shown);
-    EXPECT_EQ(view->GetPrintMode(), 0);
-    ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].first, CString("比較表の出力を中止しました。"));
 }
 
 TEST(DrawFittedTextTest, ATextTooWideShrinksInItsCellOnly) {

@@ -4,9 +4,13 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QRawFont>
 #include <QWidget>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 TEST(DialogUnitsTest, ConversionRoundsHalfAwayFromZero) {
     const DialogUnits units(7, 15);
@@ -22,10 +26,35 @@ TEST(DialogUnitsTest, ConversionRoundsHalfAwayFromZero) {
     EXPECT_EQ(units.ToPixels(QSize(179, 45)), QSize(313, 84));
 }
 
+namespace {
+
+// The family name in US English (name 1 of the Windows platform) that the file of the font
+// drawn for the given one carries; fontconfig names the family in the user's language.
+std::string englishFamily(const QFont &font) {
+    const QByteArray table = QRawFont::fromFont(font).fontTable("name");
+    auto u16 = [&table](qsizetype at) -> int {
+        return at >= 0 && at + 2 <= table.size() ? qFromBigEndian<quint16>(table.constData() + at)
+                                                 : -1;
+    };
+    const int strings = u16(4);
+    for (int record = 6; record + 12 <= 6 + 12 * u16(2); record += 12) {
+        if (u16(record) != 3 || u16(record + 4) != 0x409 || u16(record + 6) != 1)
+            continue;
+        QString name;
+        const int offset = strings + u16(record + 10);
+        for (int k = 0; k + 1 < u16(record + 8) && u16(offset + k) >= 0; k += 2)
+            name += QChar(u16(offset + k));
+        return name.toStdString();
+    }
+    return "(none)";
+}
+
+} // namespace
+
 TEST(DialogUnitsTest, UiFontIsTheInstalledJapaneseGothic) {
     const QFont proportional = UiFont(11);
-    EXPECT_EQ(QFontInfo(proportional).family(), QStringLiteral("IPAPGothic"));
-    EXPECT_EQ(QFontInfo(UiFont(9, false)).family(), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(englishFamily(proportional), "IPAPGothic");
+    EXPECT_EQ(englishFamily(UiFont(9, false)), "IPAGothic");
     EXPECT_EQ(QFontInfo(proportional).pointSize(), 11);
     const QFontMetrics metrics(proportional);
     EXPECT_TRUE(metrics.inFont(QChar(0x51E6))); // 処
