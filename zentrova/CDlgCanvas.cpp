@@ -1,5 +1,6 @@
 #include "zentrova/CDlgCanvas.h"
 
+#include "exchange/Dorrimet/FileProgress.h"
 #include "pallomir/ui/JIProgMsgBase.h"
 #include "platform/core/Path.h"
 #include "platform/core/Prompt.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -29,6 +31,14 @@ Point makeTarget(const CString &name, double x, double y, double h) {
 
 // Why an exchange file gave no point.
 constexpr char kStopNoExchangePoint[] = "取り込める座標の点がファイルにありません。";
+
+constexpr char kImportCancelled[] = "座標取込を中止しました。";
+
+// Closes the wait dialog on every way out.
+struct TermOnExit {
+    JIProgMsgBase &progress;
+    ~TermOnExit() { progress.ProgressTerm(); }
+};
 
 void reportImportStop(int line, const CString &reason) {
     CString text("座標取込に失敗しました。\n");
@@ -245,30 +255,58 @@ void CDlgCanvas::ImportFile(const CString &path, JIProgMsgBase &progress) {
     CString extension = dot >= 0 ? name.Mid(dot) : CString();
     extension.MakeLower();
     if (extension == ".csv")
-        importCsv(path);
+        importCsv(path, progress);
     else if (extension == ".sim")
         importExchange(path, progress);
     else
         ReportFailure("CSVファイル(*.csv)かSIM共通フォーマットファイル(*.sim)を選択してください。");
 }
 
-void CDlgCanvas::importCsv(const CString &path) {
+void CDlgCanvas::importCsv(const CString &path, JIProgMsgBase &progress) {
     PointCsvReader reader;
-    std::vector<CsvPoint> points;
-    if (!reader.Read(path, points)) {
-        reportImportStop(reader.GetStopLine(), reader.GetStopReason());
+    bool read = false;
+    {
+        // One window from the first line read to the last row listed, as for an exchange file,
+        // gone before anything is told.
+        const TermOnExit closing{progress};
+        // The whole file is read before the targets change, so a failure or a cancel leaves them.
+        std::vector<CsvPoint> points;
+        read = reader.Read(path, points, &progress);
+        if (read)
+            storeTargets(points, progress);
+    }
+    if (!read) {
+        if (reader.GetStopReason() == kStopCancel)
+            ReportChoice(kImportCancelled);
+        else
+            reportImportStop(reader.GetStopLine(), reader.GetStopReason());
         return;
     }
-    m_before->DeleteAllItems();
-    m_after->DeleteAllItems();
-    clearConversionTargets(m_db);
-    for (const CsvPoint &p : points)
-        m_db.Append(makeTarget(p.name, p.x, p.y, p.h));
-    pointsChanged();
-    refreshPointLists(0);
     reportPassedOver(passedOverLine("点名,X座標,Y座標,標高の座標の行でない",
                                     reader.GetPassedOverCount(), reader.GetFirstPassedOverLine()),
                      reader.GetPassedOverCount() == reader.GetHeadingCount());
+}
+
+void CDlgCanvas::storeTargets(const std::vector<CsvPoint> &points, JIProgMsgBase &progress) {
+    BeginPointStoring(&progress);
+    m_before->DeleteAllItems();
+    m_after->DeleteAllItems();
+    clearConversionTargets(m_db);
+    const int total = static_cast<int>(std::min<std::size_t>(points.size(), INT_MAX));
+    progress.ProgressStart(total);
+    int done = 0;
+    int reported = -1;
+    for (const CsvPoint &p : points) {
+        m_db.Append(makeTarget(p.name, p.x, p.y, p.h));
+        const int percent = static_cast<int>(static_cast<long long>(++done) * 100 / total);
+        if (percent > reported) {
+            reported = percent;
+            progress.ProgressPercent(percent, done);
+        }
+    }
+    progress.ProgressEnd();
+    pointsChanged();
+    refreshPointLists(0);
 }
 
 void CDlgCanvas::importExchange(const CString &path, JIProgMsgBase &progress) {
@@ -303,7 +341,7 @@ void CDlgCanvas::importExchange(const CString &path, JIProgMsgBase &progress) {
     const CString passed =
         passedOverLine("内容が不正な", result.passedOver, result.firstPassedOver);
     if (result.cancelled) {
-        ReportChoice("座標取込を中止しました。");
+        ReportChoice(kImportCancelled);
     } else if (!result.read) {
         reportImportStop(result.stopLine, result.stopReason);
     } else if (!anyPoint && result.declined > 0) {

@@ -14,6 +14,7 @@
 class JIProgMsgBase;
 class PointListCtrl;
 class QPushButton;
+struct CsvPoint;
 struct PointValue;
 
 // Where the main dialog takes its project from and how it reads the database's files.
@@ -73,7 +74,10 @@ class CDlgCanvas : public QWidget {
 
     // Replaces the targets by the points of a CSV (".csv") or exchange (".sim") file; the
     // targets stay as they were when the file cannot be read whole or holds no point, and CSV
-    // lines that are no point are reported. The progress shows the reading of an exchange file.
+    // lines that are no point are reported. The progress shows one wait window for either
+    // kind: with bar and Cancel while the file is read, with its message alone ("座標登録中...")
+    // while the points are stored and listed, which cannot be cancelled; it is gone at the end,
+    // whatever the end. A cancelled read changes nothing and says so.
     void ImportFile(const CString &path, JIProgMsgBase &progress);
     // Fits the second parallel translation to the basis points, converts the targets and lists
     // the results; a failed or cancelled conversion leaves the project and the after list as
@@ -91,7 +95,10 @@ class CDlgCanvas : public QWidget {
   private:
     // The path of the project file goes to project.
     ConfigLoadResult loadConfigDatabase(CString &project);
-    void importCsv(const CString &path);
+    void importCsv(const CString &path, JIProgMsgBase &progress);
+    // Replaces the targets by the points read and lists them, under the message-only wait
+    // window of the storing.
+    void storeTargets(const std::vector<CsvPoint> &points, JIProgMsgBase &progress);
     void importExchange(const CString &path, JIProgMsgBase &progress);
     // Tells the line of what an import passed over after the count of points it took; nothing
     // when that line is empty. A heading alone passed over is no loss.

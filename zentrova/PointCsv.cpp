@@ -1,11 +1,14 @@
 #include "zentrova/PointCsv.h"
 
+#include "exchange/Dorrimet/FileProgress.h"
+#include "pallomir/ui/JIProgMsgBase.h"
 #include "platform/core/CStdioFile.h"
 #include "platform/core/EncodedTextFile.h"
 #include "platform/core/Numbers.h"
 #include "veltrane/model/Point.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -97,27 +100,34 @@ bool isDecimalCommaPoint(const CString &line) {
 
 } // namespace
 
-bool PointCsvReader::Read(const CString &path, std::vector<CsvPoint> &points) {
+bool PointCsvReader::Read(const CString &path, std::vector<CsvPoint> &points,
+                          JIProgMsgBase *progress) {
     ClearStop();
     points.clear();
     m_headings = 0;
-    EncodedTextFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeText)) {
-        SetStop(0, kStopOpen);
-        return false;
-    }
-    static const char *const kWhat[] = {"X座標", "Y座標", "標高"};
+    BeginFileRead(progress);
     const auto stop = [&](int line, const CString &reason) {
         SetStop(line, reason);
         points.clear();
+        if (progress)
+            progress->ProgressEnd();
         return false;
     };
+    EncodedTextFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeText))
+        return stop(0, kStopOpen);
+    const std::uint64_t size = file.GetLength();
+    int lastPercent = 0;
+    int steps = 0;
+    static const char *const kWhat[] = {"X座標", "Y座標", "標高"};
     std::vector<CString> fields;
     int lineNo = 0;
     CString line;
     TextLineFault fault = TextLineFault::None;
     while (file.ReadLine(line, fault)) {
         ++lineNo;
+        if (progress && FileProgressStep(progress, file.GetPosition(), size, lastPercent, steps))
+            return stop(lineNo, kStopCancel);
         if (fault != TextLineFault::None)
             return stop(lineNo, TextLineFaultReason(fault, line));
         // A NUL would cut the name where a writer measures it.
@@ -161,10 +171,10 @@ bool PointCsvReader::Read(const CString &path, std::vector<CsvPoint> &points) {
         points.push_back(point);
     }
     file.Close();
-    if (points.empty()) {
-        SetStop(0, kStopNoPoint);
-        return false;
-    }
+    if (points.empty())
+        return stop(0, kStopNoPoint);
+    if (progress)
+        progress->ProgressEnd();
     return true;
 }
 

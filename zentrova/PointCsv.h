@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class JIProgMsgBase;
 class Point;
 
 // Splits a line at the separator. A field that starts with a double quote is searched for the
@@ -33,9 +34,15 @@ class PointCsvReader : public FileStop {
   public:
     // False, with the line and the reason, when the file cannot be opened, holds no point line,
     // a number of a point's line does not read or lies outside +-kCoordinateLimit, a line holds
-    // a NUL, or a line cannot be read into cp932 (a character cp932 lacks in a UTF-8 file, bytes
-    // that are no cp932, a UTF-16 file); points then holds nothing.
-    bool Read(const CString &path, std::vector<CsvPoint> &points);
+    // a NUL, a line cannot be read into cp932 (a character cp932 lacks in a UTF-8 file, bytes
+    // that are no cp932, a UTF-16 file), or the user cancelled (kStopCancel, at the line read
+    // last); points then holds nothing.
+    // A progress, when given, shows the read as the other file readers do: BeginFileRead opens
+    // the wait dialog with bar and Cancel, each line is a FileProgressStep by byte position, and
+    // the run ends (ProgressEnd) whatever the answer. The dialog stays up: the caller closes it
+    // (ProgressTerm), after storing the points under it (BeginPointStoring) when they were read.
+    bool Read(const CString &path, std::vector<CsvPoint> &points,
+              JIProgMsgBase *progress = nullptr);
 
     // Of the lines passed over, those taken for a heading.
     int GetHeadingCount() const { return m_headings; }

@@ -21,13 +21,19 @@ void BeginFileRead(JIProgMsgBase *progress) {
     progress->ProgressStart(100);
 }
 
+void BeginPointStoring(JIProgMsgBase *progress) {
+    if (!progress)
+        return;
+    progress->SetProgressKind(JGD_PROGRESS_KIND{kProgressKindRegister});
+    progress->ProgressInit(JGD_PROGRESS_TYPE{0});
+}
+
 bool EndFileRead(JIProgMsgBase *progress, IPointRegister *reg) {
     if (progress) {
         progress->ProgressEnd();
         progress->ProgressTerm();
-        progress->SetProgressKind(JGD_PROGRESS_KIND{kProgressKindRegister});
-        progress->ProgressInit(JGD_PROGRESS_TYPE{0});
     }
+    BeginPointStoring(progress);
     const bool registered = reg->EndRegister();
     if (progress)
         progress->ProgressTerm();

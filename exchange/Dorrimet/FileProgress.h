@@ -11,8 +11,16 @@ class JIProgMsgBase;
 // reading kind, counting to 100. A null progress does nothing.
 void BeginFileRead(JIProgMsgBase *progress);
 
+// The switch from reading to storing the points read: the progress takes the registration kind
+// and the message-only wait dialog, without bar and Cancel (storing cannot be cancelled). Called
+// while the reading dialog is still up, a progress that keeps its window (JGDProgress) turns
+// that dialog into the message-only one, so a read and its storing show one window. A null
+// progress does nothing.
+void BeginPointStoring(JIProgMsgBase *progress);
+
 // The end of a successful read: the reading dialog closes and a message-only dialog of the
-// registration kind stays up while the register stores the points. The register's answer.
+// registration kind (BeginPointStoring) stays up while the register stores the points. The
+// register's answer.
 bool EndFileRead(JIProgMsgBase *progress, IPointRegister *reg);
 
 // Bytes read as a percentage of the file, truncated, at most 100; 100 for an empty file.

@@ -1,5 +1,6 @@
 #include "veltrane/database/VeskRW.h"
 
+#include "exchange/Dorrimet/FileProgress.h"
 #include "pallomir/ui/JIProgMsgBase.h"
 #include "platform/core/Prompt.h"
 #include "veltrane/database/Veltrane.h"
@@ -7,7 +8,6 @@
 namespace {
 
 constexpr int kProgressKindReadFile = 10;
-constexpr int kProgressKindRegister = 12;
 constexpr int kReadPoints = VeskBase::READ_POINTS;
 constexpr int kReadPointsAndLots = VeskBase::READ_POINTS | VeskBase::READ_LOTS;
 constexpr int kSplitMode = 2;
@@ -57,10 +57,7 @@ int VeskRW::read(const CString &path, JIProgMsgBase *progress, bool withLots) {
         }
     }
     // Storing cannot be cancelled: the window stays, with its message alone.
-    if (progress) {
-        progress->SetProgressKind(JGD_PROGRESS_KIND{kProgressKindRegister});
-        progress->ProgressInit(JGD_PROGRESS_TYPE{0});
-    }
+    BeginPointStoring(progress);
     m_register.SetProgress(progress);
     bool result = withLots ? m_register.EndRegisterWithLots(&m_lots) : m_register.EndRegister();
     m_register.SetProgress(nullptr);

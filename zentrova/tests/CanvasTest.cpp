@@ -358,45 +358,84 @@ class ShownWaitDialogs : public QObject {
     }
 };
 
-// The wait dialog as the points are stored: its message alone, without bar and Cancel.
-class StoringProgress : public JGDProgress {
+// The wait dialog as a user sees it: with bar and Cancel while a file is read, its message
+// alone, without bar and Cancel, as the points are stored. Cancel is clicked once the read
+// reaches cancelAt percent.
+class WatchedProgress : public JGDProgress {
   public:
+    explicit WatchedProgress(int cancelAt = 101) : m_cancelAt(cancelAt) {}
     void SetProgressKind(JGD_PROGRESS_KIND kind) const override {
         JGDProgress::SetProgressKind(kind);
         m_kind = static_cast<int>(kind);
     }
     bool ProgressPercent(int percent, int done) const override {
-        if (m_kind == 12) {
-            const JGDWaitDlg *dialog = Shown<JGDWaitDlg>();
+        const JGDWaitDlg *dialog = Shown<JGDWaitDlg>();
+        QWidget *cancel = dialog != nullptr ? GetDlgItem(dialog, JGDWaitDlg::IDC_CANCEL) : nullptr;
+        const bool bar =
+            dialog != nullptr && GetDlgItem(dialog, JGDWaitDlg::IDC_PROGRESS)->isVisible();
+        if (m_kind == 10) {
+            reading = bar && cancel->isVisible();
+            if (percent >= m_cancelAt && reading)
+                static_cast<QPushButton *>(cancel)->click();
+        } else if (m_kind == 12) {
             storing = dialog != nullptr &&
                       TextOf(dialog, JGDWaitDlg::IDC_MESSAGE) == U(u8"座標登録中...");
-            offered = offered || dialog == nullptr ||
-                      GetDlgItem(dialog, JGDWaitDlg::IDC_CANCEL)->isVisible() ||
-                      GetDlgItem(dialog, JGDWaitDlg::IDC_PROGRESS)->isVisible();
+            offered = offered || dialog == nullptr || cancel->isVisible() || bar;
         }
         return JGDProgress::ProgressPercent(percent, done);
     }
+    mutable bool reading = false;
     mutable bool storing = false;
     mutable bool offered = false;
 
   private:
+    int m_cancelAt;
     mutable int m_kind = -1;
 };
 
-TEST_F(CanvasTest, AnExchangeFileIsReadAndStoredUnderOneWaitDialog) {
-    auto canvas = open(sources());
-    std::string text = "A00,\r\n";
-    for (int i = 1; i <= 500; ++i)
-        text += "A01," + std::to_string(i) + ",P" + std::to_string(i) + ",1.0,2.0,3.0,\r\n";
-    text += "A99,\r\n";
-    ShownWaitDialogs shown;
-    StoringProgress progress;
-    canvas->ImportFile(put(text, "points.sim"), progress);
-    EXPECT_EQ(canvas->GetBeforeList()->GetItemCount(), 500);
-    EXPECT_EQ(shown.count, 1);
-    EXPECT_TRUE(progress.storing);
-    EXPECT_FALSE(progress.offered);          // no Cancel, not even a greyed one, and no bar
-    EXPECT_EQ(Shown<JGDWaitDlg>(), nullptr); // and it is gone at the end
+TEST_F(CanvasTest, AFileIsReadAndStoredUnderOneWaitDialog) {
+    std::string sim = "A00,\r\n", csv;
+    for (int i = 1; i <= 500; ++i) {
+        const std::string point = "P" + std::to_string(i) + ",1.0,2.0,3.0";
+        sim += "A01," + std::to_string(i) + "," + point + ",\r\n";
+        csv += point + "\r\n";
+    }
+    sim += "A99,\r\n";
+    for (const auto &[name, text] : {std::pair{"points.sim", sim}, {"points.csv", csv}}) {
+        SCOPED_TRACE(name);
+        auto canvas = open(sources());
+        ShownWaitDialogs shown;
+        WatchedProgress progress;
+        canvas->ImportFile(put(text, name), progress);
+        EXPECT_EQ(canvas->GetBeforeList()->GetItemCount(), 500);
+        EXPECT_EQ(shown.count, 1);
+        EXPECT_TRUE(progress.reading);
+        EXPECT_TRUE(progress.storing);
+        EXPECT_FALSE(progress.offered);          // no Cancel, not even a greyed one, and no bar
+        EXPECT_EQ(Shown<JGDWaitDlg>(), nullptr); // and it is gone at the end
+    }
+}
+
+TEST_F(CanvasTest, ACsvImportCancelledHalfWayLeavesTheTargetsAsTheyWere) {
+    auto canvas = withTargets();
+    RecordingProgress progress;
+    ASSERT_TRUE(canvas->ConvertTargets(progress));
+    const QStringList before = column(canvas->GetBeforeList(), 0);
+    const QStringList after = column(canvas->GetAfterList(), 1);
+    const std::string project = testsupport::ProjectDump(canvas->GetDatabase(), path("1.zub"));
+    std::string text;
+    for (int i = 0; i < 300000; ++i)
+        text += "P" + std::to_string(i) + ",-30000.125,-7000.5,12.25\r\n";
+    ScriptedPrompts prompts({IDOK});
+    WatchedProgress cancel(50);
+    canvas->ImportFile(put(text, "many.csv"), cancel);
+    EXPECT_EQ(column(canvas->GetBeforeList(), 0), before);
+    EXPECT_EQ(column(canvas->GetAfterList(), 1), after);
+    EXPECT_EQ(testsupport::ProjectDump(canvas->GetDatabase(), path("2.zub")), project);
+    EXPECT_EQ(Shown<JGDWaitDlg>(), nullptr);
+    EXPECT_EQ(Shown<JGDSmpWaitDlg>(), nullptr);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].first, CString("座標取込を中止しました。"));
 }
 
 TEST_F(CanvasTest, AFileWhosePointsWereAllLeftOutSaysSoAndChangesNothing) {
