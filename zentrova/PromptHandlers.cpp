@@ -1,8 +1,10 @@
 #include "zentrova/PromptHandlers.h"
 
+#include "platform/core/Prompt.h"
 #include "platform/ui/MessageBox.h"
 #include "veltrane/database/CrdRewriteAsker.h"
 #include "zentrova/CrdRewriteDlg.h"
+#include "zentrova/WaitPrompt.h"
 
 #include <QApplication>
 
@@ -13,4 +15,5 @@ void InstallPromptHandlers() {
                              QApplication::activeWindow());
         return static_cast<CrdRewriteAnswer>(dialog.DoModal());
     });
+    SetWaitHandler(QtWaitPrompt);
 }

@@ -103,7 +103,7 @@ void fileOf(const std::string &native, std::string &folder, std::string &name) {
 int createTemporary(FileReplacement::AsideFile &aside, mode_t mode, int &fd) {
     const int dir = aside.folder->Descriptor();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        aside.temporary = FileReplacement::HiddenName('t');
+        aside.temporary = FileReplacement::HiddenName('t', FileReplacement::NameOf(aside.target));
         fd = ::openat(dir, aside.temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0) {
             if (errno == EINTR || errno == EEXIST)
@@ -158,8 +158,8 @@ bool CFile::Open(const CString &path, UINT flags, CFileException *error) {
     const bool replacing = (flags & modeCreate) && !(flags & modeNoTruncate) &&
                            replacementTarget(native, target, exists, old);
 
-    // A file of a save cut short is used only once that save is finished or undone; one a live
-    // writer commits is waited for.
+    // A file of a save cut short is used only once that save is finished or undone, or read
+    // where the save's files are whole as they stand; one a live writer commits is waited for.
     {
         std::string folder, name;
         if (replacing) {
@@ -169,7 +169,7 @@ bool CFile::Open(const CString &path, UINT flags, CFileException *error) {
             fileOf(native, folder, name);
         }
         const FolderJournal::Verdict verdict = FolderJournal::Settle(folder, true);
-        if (verdict.state == FolderJournal::State::Busy || verdict.Holds(name)) {
+        if (verdict.state == FolderJournal::State::Busy || verdict.Holds(name, writing)) {
             const CFileException refusal = FolderJournal::Refusal(verdict, path, folder, name);
             if (error)
                 *error = refusal;

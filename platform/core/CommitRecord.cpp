@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr char kHeading[] = "zentrova commit 2";
+constexpr char kTitle[] = "zentrova commit ";
+constexpr char kVersion[] = "3";
 constexpr char kEnd[] = "end";
 constexpr std::size_t kChecksumField = 33; // 32 hex digits and the NUL
 constexpr std::size_t kLongestName = 255;
@@ -17,6 +18,7 @@ constexpr char kSetPrefix[] = ".~zentrova.set.";
 constexpr std::uint32_t kMostFolders = 1000000;
 
 constexpr std::size_t kLengthDigits = 10;
+constexpr char kGivenUp[] = {CommitRecord::COMMITTED, CommitRecord::GIVEN_UP};
 
 // Appending, which allocates nothing where the string has room.
 void addField(std::string &bytes, std::string_view field) {
@@ -44,7 +46,12 @@ class Fields {
     explicit Fields(std::string_view bytes) : m_bytes(bytes) {}
     bool text(std::string_view &out, std::size_t longest) {
         const std::size_t end = m_bytes.find('\0', m_at);
-        if (end == std::string_view::npos || end - m_at > longest)
+        if (end == std::string_view::npos) {
+            // Cut short where no longer field could have stood.
+            m_exhausted = m_bytes.size() - m_at <= longest;
+            return false;
+        }
+        if (end - m_at > longest)
             return false;
         out = m_bytes.substr(m_at, end - m_at);
         m_at = end + 1;
@@ -80,11 +87,35 @@ class Fields {
         return number(out.size) && text(hash, 32) && out.ParseHex(hash);
     }
     bool atEnd() const { return m_at == m_bytes.size(); }
+    std::size_t at() const { return m_at; }
+    // Whether a field failed only because the bytes ended within it.
+    bool exhausted() const { return m_exhausted; }
 
   private:
     std::string_view m_bytes;
     std::size_t m_at = 0;
+    bool m_exhausted = false;
 };
+
+bool hexDigits(std::string_view text) {
+    return text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+void addHeading(std::string &bytes, const WriterIdentity &writer, std::int64_t written) {
+    const std::size_t start = bytes.size();
+    bytes.append(kTitle);
+    addField(bytes, kVersion);
+    addField(bytes, writer.machine);
+    addField(bytes, writer.boot);
+    addNumber(bytes, writer.pidNamespace);
+    addNumber(bytes, writer.pid);
+    addNumber(bytes, writer.start);
+    addNumber(bytes, writer.uid);
+    addField(bytes, writer.user);
+    addField(bytes, writer.host);
+    addNumber(bytes, written);
+    addHex(bytes, ContentDigest::OfBytes(std::string_view(bytes).substr(start)));
+}
 
 // A name of a file of the folder itself, as a record may hold it.
 bool plainName(std::string_view name) {
@@ -98,18 +129,22 @@ bool allZero(std::string_view bytes) {
 
 } // namespace
 
+std::string CommitRecord::Heading() const {
+    std::string bytes;
+    addHeading(bytes, writer, written);
+    return bytes;
+}
+
 void CommitRecord::AppendTo(std::string &bytes) const {
     const std::size_t start = bytes.size();
-    addField(bytes, kHeading);
-    // The length, of fixed width, is known at the end.
+    addHeading(bytes, writer, written);
+    // The length of the whole, of fixed width, is known at the end.
     const std::size_t length = bytes.size();
     bytes.append(kLengthDigits, '0');
     bytes += '\0';
     addField(bytes, setId);
     addNumber(bytes, folderCount);
-    addField(bytes, machine);
-    addField(bytes, host);
-    addNumber(bytes, written);
+    addNumber(bytes, index);
     addFlag(bytes, madeFolder);
     addField(bytes, home);
     addField(bytes, homePath);
@@ -138,12 +173,15 @@ void CommitRecord::AppendTo(std::string &bytes) const {
     for (std::size_t i = kLengthDigits; i-- > 0; total /= 10)
         bytes[length + i] = static_cast<char>('0' + total % 10);
     addHex(bytes, ContentDigest::OfBytes(std::string_view(bytes).substr(start)));
+    if (committed)
+        bytes += COMMITTED;
 }
 
 std::size_t CommitRecord::Room() const {
-    std::size_t room = sizeof kHeading + kLengthDigits + 1 + setId.size() + machine.size() +
-                       host.size() + home.size() + homePath.size() + sizeof kEnd + kChecksumField +
-                       10 * 24;
+    std::size_t room = sizeof kTitle + sizeof kVersion + writer.machine.size() +
+                       writer.boot.size() + writer.user.size() + writer.host.size() +
+                       2 * kChecksumField + 2 + kLengthDigits + 1 + setId.size() + home.size() +
+                       homePath.size() + sizeof kEnd + 16 * 24;
     for (const auto &[relative, absolute] : others)
         room += relative.size() + absolute.size() + 2;
     for (const Entry &entry : entries)
@@ -167,75 +205,105 @@ std::string CommitRecord::Bytes() const {
     return bytes;
 }
 
-CommitRecord::Reading CommitRecord::Parse(std::string_view bytes, CommitRecord &out) {
+CommitRecord::Reading CommitRecord::Parse(std::string_view bytes, CommitRecord &out,
+                                          bool *writerKnown) {
+    if (writerKnown)
+        *writerKnown = false;
     // Nothing, zeros, or the start of a heading: a record whose writer stopped at once.
-    const std::string_view heading(kHeading, sizeof kHeading); // with its NUL
-    if (allZero(bytes) ||
-        (bytes.size() < heading.size() && heading.substr(0, bytes.size()) == bytes))
+    const std::string_view title(kTitle, sizeof kTitle - 1);
+    if (allZero(bytes) || (bytes.size() < title.size() && title.substr(0, bytes.size()) == bytes))
         return Reading::Cut;
-    if (bytes.substr(0, heading.size()) != heading)
+    if (bytes.substr(0, title.size()) != title)
         return Reading::Damaged;
+    Fields fields(bytes.substr(title.size()));
+    std::string_view version;
+    if (!fields.text(version, 8))
+        return fields.exhausted() ? Reading::Cut : Reading::Damaged;
+    if (version != kVersion)
+        return !version.empty() && version.find_first_not_of("0123456789") == std::string::npos
+                   ? Reading::OtherVersion
+                   : Reading::Damaged;
+
+    // The writer's part, checked on its own.
+    CommitRecord record;
+    WriterIdentity &writer = record.writer;
+    std::string_view hash;
+    const bool heading = fields.text(writer.machine, 64) && fields.text(writer.boot, 32) &&
+                         fields.number(writer.pidNamespace) && fields.number(writer.pid) &&
+                         fields.number(writer.start) && fields.number(writer.uid) &&
+                         fields.text(writer.user, kLongestName) &&
+                         fields.text(writer.host, kLongestName) && fields.number(record.written);
+    const std::size_t headingEnd = title.size() + fields.at();
+    if (!heading || !fields.text(hash, 32))
+        return fields.exhausted() ? Reading::Cut : Reading::Damaged;
+    if (hash != ContentDigest::OfBytes(bytes.substr(0, headingEnd)).Hex() ||
+        (!writer.boot.empty() && (writer.boot.size() != 32 || !hexDigits(writer.boot))))
+        return Reading::Damaged;
+    out.writer = writer;
+    out.written = record.written;
+    if (writerKnown)
+        *writerKnown = true;
+
     // The length: its digits cut short, or more of them to come, is a record cut short.
-    const std::string_view rest = bytes.substr(heading.size());
-    const std::size_t lengthEnd = rest.find('\0');
-    const std::string_view digits = rest.substr(0, std::min(lengthEnd, rest.size()));
-    if (digits.size() > kLengthDigits ||
-        digits.find_first_not_of("0123456789") != std::string_view::npos)
-        return Reading::Damaged;
-    if (lengthEnd == std::string_view::npos)
-        return Reading::Cut;
-    if (digits.size() != kLengthDigits)
-        return Reading::Damaged;
+    std::string_view digits;
+    if (!fields.text(digits, kLengthDigits))
+        return fields.exhausted() ? Reading::Cut : Reading::Damaged;
     std::uint64_t total = 0;
-    if (digits.empty() ||
+    if (digits.size() != kLengthDigits ||
         std::from_chars(digits.data(), digits.data() + digits.size(), total).ec != std::errc() ||
-        total > LARGEST)
+        digits.find_first_not_of("0123456789") != std::string_view::npos || total > LARGEST)
         return Reading::Damaged;
+    const std::size_t bodyAt = title.size() + fields.at();
     if (bytes.size() < total)
         return Reading::Cut;
-    if (bytes.size() > total || total < heading.size() + digits.size() + 1 + kChecksumField)
+    // After the checksum, the marks the writer appended: none, committed, or committed and
+    // then given up.
+    const std::string_view marks = bytes.substr(total);
+    if (total < bodyAt + kChecksumField ||
+        (!marks.empty() && marks != std::string_view(&COMMITTED, 1) &&
+         marks != std::string_view(kGivenUp, 2)))
         return Reading::Damaged;
     const std::string_view checked = bytes.substr(0, total - kChecksumField);
-    const std::string_view checksum = bytes.substr(total - kChecksumField);
+    const std::string_view checksum = bytes.substr(checked.size(), kChecksumField);
     if (checksum.back() != '\0' ||
         ContentDigest::OfBytes(checked).Hex() != checksum.substr(0, kChecksumField - 1))
         return Reading::Damaged;
+    record.committed = marks.size() == 1;
 
-    CommitRecord record;
-    Fields fields(checked.substr(heading.size() + digits.size() + 1));
+    Fields body(checked.substr(bodyAt));
     std::size_t count = 0;
     ContentDigest id;
-    if (!fields.text(record.setId, 32) || !id.ParseHex(record.setId) ||
-        !fields.number(record.folderCount) || record.folderCount == 0 ||
-        record.folderCount > kMostFolders || !fields.text(record.machine, 64) ||
-        !fields.text(record.host, kLongestName) || !fields.number(record.written) ||
-        !fields.flag(record.madeFolder) || !fields.text(record.home, kLongestPath) ||
-        !fields.text(record.homePath, kLongestPath) || !fields.number(count) ||
+    if (!body.text(record.setId, 32) || !id.ParseHex(record.setId) ||
+        !body.number(record.folderCount) || record.folderCount == 0 ||
+        record.folderCount > kMostFolders || !body.number(record.index) ||
+        record.index >= record.folderCount || !body.flag(record.madeFolder) ||
+        !body.text(record.home, kLongestPath) || !body.text(record.homePath, kLongestPath) ||
+        record.IsHome() != (record.home.empty() && record.homePath.empty()) ||
+        (!record.IsHome() && !marks.empty()) || !body.number(count) ||
         (record.IsHome() ? count + 1 != record.folderCount : count != 0))
         return Reading::Damaged;
     for (std::size_t i = 0; i < count; ++i) {
         std::string relative, absolute;
-        if (!fields.text(relative, kLongestPath) || !fields.text(absolute, kLongestPath))
+        if (!body.text(relative, kLongestPath) || !body.text(absolute, kLongestPath))
             return Reading::Damaged;
         record.others.emplace_back(std::move(relative), std::move(absolute));
     }
-    if (!fields.number(count))
+    if (!body.number(count))
         return Reading::Damaged;
     std::set<std::string_view> targets;
     for (std::size_t i = 0; i < count; ++i) {
         // Every entry takes bytes of the record: the count cannot outrun them.
         Entry entry;
         std::string_view target;
-        if (!fields.text(target, kLongestName) || !plainName(target) ||
-            !targets.insert(target).second || !fields.text(entry.temporary, kLongestName) ||
+        if (!body.text(target, kLongestName) || !plainName(target) ||
+            !targets.insert(target).second || !body.text(entry.temporary, kLongestName) ||
             FileReplacement::HiddenKind(entry.temporary) != 't' ||
-            !fields.text(entry.backup, kLongestName) ||
+            !body.text(entry.backup, kLongestName) ||
             (!entry.backup.empty() && FileReplacement::HiddenKind(entry.backup) != 'b') ||
-            !fields.flag(entry.noReplace) || !fields.flag(entry.oldFile) ||
-            !fields.digest(entry.fresh))
+            !body.flag(entry.noReplace) || !body.flag(entry.oldFile) || !body.digest(entry.fresh))
             return Reading::Damaged;
         std::string_view oldHash;
-        if (!fields.number(entry.old.size) || !fields.text(oldHash, 32))
+        if (!body.number(entry.old.size) || !body.text(oldHash, 32))
             return Reading::Damaged;
         // Without the old contents' digest, no size of them either.
         entry.oldKnown = !oldHash.empty();
@@ -245,7 +313,7 @@ CommitRecord::Reading CommitRecord::Parse(std::string_view bytes, CommitRecord &
         record.entries.push_back(std::move(entry));
     }
     std::string_view end;
-    if (!fields.text(end, sizeof kEnd) || end != kEnd || !fields.atEnd() || count == 0)
+    if (!body.text(end, sizeof kEnd) || end != kEnd || !body.atEnd() || count == 0)
         return Reading::Damaged;
     out = std::move(record);
     return Reading::Whole;

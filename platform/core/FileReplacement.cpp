@@ -3,10 +3,13 @@
 #include "platform/core/ContentDigest.h"
 #include "platform/core/MountedMedia.h"
 #include "platform/core/PosixAcl.h"
+#include "platform/core/WriterIdentity.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -25,8 +28,22 @@ namespace {
 constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr char kHex[] = "0123456789abcdef";
 constexpr std::size_t kMachineLetters = 8;
-constexpr std::size_t kRandomLetters = 10;
-constexpr std::size_t kHiddenLength = 4 + kMachineLetters + kRandomLetters;
+// The names of earlier versions: the machine's letters and 10 random letters.
+constexpr std::size_t kOldRandomLetters = 10;
+constexpr std::size_t kOldHiddenLength = 4 + kMachineLetters + kOldRandomLetters;
+// Now: the machine's letters, the writer's boot and namespace (WriterIdentity::Tag), its
+// process and start in hex, the target's letters and random letters.
+constexpr std::size_t kTagLetters = 8;
+constexpr std::size_t kPidDigits = 8;
+constexpr std::size_t kStartDigits = 12;
+constexpr std::size_t kTargetLetters = 6;
+constexpr std::size_t kRandomLetters = 8;
+constexpr std::size_t kTagAt = 4 + kMachineLetters;
+constexpr std::size_t kPidAt = kTagAt + kTagLetters;
+constexpr std::size_t kStartAt = kPidAt + kPidDigits;
+constexpr std::size_t kTargetAt = kStartAt + kStartDigits;
+constexpr std::size_t kRandomAt = kTargetAt + kTargetLetters;
+constexpr std::size_t kHiddenLength = kRandomAt + kRandomLetters;
 // What a claimed name holds until the file is renamed over it.
 constexpr char kClaimPrefix[] = "zentrova claim ";
 constexpr std::size_t kClaimLength = sizeof kClaimPrefix - 1 + kHiddenLength;
@@ -56,6 +73,29 @@ std::string firstLine(const char *path) {
 const std::string &machineLetters() {
     static const std::string letters = ContentDigest::OfBytes(MachineId()).Hex().substr(0, 8);
     return letters;
+}
+
+// The hidden names' letters of this process up to the target's.
+std::string writerLetters() {
+    const WriterIdentity self = WriterIdentity::Self();
+    char digits[kPidDigits + kStartDigits + 1];
+    std::snprintf(digits, sizeof digits, "%08llx%012llx",
+                  static_cast<unsigned long long>(self.pid & 0xffffffffULL),
+                  static_cast<unsigned long long>(self.start & 0xffffffffffffULL));
+    return machineLetters() + WriterIdentity::Tag(self.boot, self.pidNamespace) + digits;
+}
+
+bool allOf(const std::string &name, std::size_t at, std::size_t count, const char *letters) {
+    for (std::size_t i = at; i < at + count; ++i)
+        if (name[i] == '\0' || std::strchr(letters, name[i]) == nullptr)
+            return false;
+    return true;
+}
+
+std::uint64_t hexAt(const std::string &name, std::size_t at, std::size_t count) {
+    std::uint64_t value = 0;
+    std::from_chars(name.data() + at, name.data() + at + count, value, 16);
+    return value;
 }
 
 // The names of the extended attributes, each ended by a NUL; empty when there are none or the
@@ -222,32 +262,57 @@ bool IsClaim(int dir, const std::string &target, const std::string &temporary) {
            std::memcmp(bytes, text, static_cast<std::size_t>(got)) == 0;
 }
 
-std::string HiddenName(char kind) {
+std::string HiddenName(char kind, const std::string &target) {
     thread_local std::mt19937_64 random((static_cast<std::uint64_t>(std::random_device{}()) << 32) ^
                                         static_cast<std::uint64_t>(std::random_device{}()));
+    thread_local pid_t owner = 0;
+    thread_local std::string writer;
+    if (owner != ::getpid()) {
+        // A child process names its files as itself, and draws other letters than its parent.
+        writer = writerLetters();
+        random.seed(random() ^ static_cast<std::uint64_t>(::getpid()));
+        owner = ::getpid();
+    }
     std::string name = ".~z";
     name += kind;
-    name += machineLetters();
+    name += writer;
+    name += TargetLetters(target);
     for (std::size_t i = 0; i < kRandomLetters; ++i)
         name += kAlphabet[random() % (sizeof kAlphabet - 1)];
     return name;
 }
 
 char HiddenKind(const std::string &name) {
-    if (name.size() != kHiddenLength || name.compare(0, 3, ".~z") != 0 ||
-        (name[3] != 't' && name[3] != 'b'))
+    if ((name.size() != kHiddenLength && name.size() != kOldHiddenLength) ||
+        name.compare(0, 3, ".~z") != 0 || (name[3] != 't' && name[3] != 'b') ||
+        !allOf(name, 4, kMachineLetters, kHex))
         return 0;
-    for (std::size_t i = 4; i < 4 + kMachineLetters; ++i)
-        if (std::strchr(kHex, name[i]) == nullptr || name[i] == '\0')
-            return 0;
-    for (std::size_t i = 4 + kMachineLetters; i < kHiddenLength; ++i)
-        if (std::strchr(kAlphabet, name[i]) == nullptr || name[i] == '\0')
-            return 0;
-    return name[3];
+    if (name.size() == kOldHiddenLength)
+        return allOf(name, 4 + kMachineLetters, kOldRandomLetters, kAlphabet) ? name[3] : 0;
+    return allOf(name, kTagAt, kTagLetters + kPidDigits + kStartDigits, kHex) &&
+                   allOf(name, kTargetAt, kTargetLetters + kRandomLetters, kAlphabet)
+               ? name[3]
+               : 0;
 }
 
-bool HiddenOfThisMachine(const std::string &name) {
-    return HiddenKind(name) != 0 && name.compare(4, kMachineLetters, machineLetters()) == 0;
+bool HiddenWriter(const std::string &name, std::string &tag, std::uint64_t &pid,
+                  std::uint64_t &start, std::string &target) {
+    if (HiddenKind(name) == 0 || name.size() != kHiddenLength)
+        return false;
+    tag = name.substr(kTagAt, kTagLetters);
+    pid = hexAt(name, kPidAt, kPidDigits);
+    start = hexAt(name, kStartAt, kStartDigits);
+    target = name.substr(kTargetAt, kTargetLetters);
+    return true;
+}
+
+std::string TargetLetters(const std::string &target) {
+    const ContentDigest digest = ContentDigest::OfBytes(target);
+    std::uint64_t bits = digest.high;
+    std::string letters;
+    for (std::size_t i = 0; i < kTargetLetters; ++i, bits /= sizeof kAlphabet - 1)
+        letters += kAlphabet[bits % (sizeof kAlphabet - 1)];
+    return letters;
 }
 
 const std::string &MachineId() {
@@ -275,6 +340,41 @@ bool LocksStayOnThisMachine(int folderFd) {
     return ::fstat(folderFd, &st) == 0 &&
            MountedMedia::SharedWithoutLocks(
                MountedMedia::TypeOfDevice(static_cast<std::uint64_t>(st.st_dev)));
+}
+
+bool KeepsSyncedOrder(int folderFd) {
+    struct stat st {};
+    return ::fstat(folderFd, &st) == 0 && MountedMedia::KeepsSyncedOrder(MountedMedia::TypeOfDevice(
+                                              static_cast<std::uint64_t>(st.st_dev)));
+}
+
+bool StampOf(int folderFd, std::int64_t &now, uid_t &owner) {
+    const std::string name = HiddenName('t', "");
+    const int fd = ::openat(folderFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool stamped = ::write(fd, "", 1) == 1 && ::fstat(fd, &st) == 0;
+    ::unlinkat(folderFd, name.c_str(), 0);
+    ::close(fd);
+    now = Modified(st);
+    owner = st.st_uid;
+    return stamped;
+}
+
+std::int64_t Modified(const struct stat &st) {
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+           static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+}
+
+std::int64_t BootTime() {
+    std::ifstream in("/proc/stat");
+    std::string key;
+    std::int64_t seconds = 0;
+    while (in >> key)
+        if (key == "btime" && in >> seconds)
+            return seconds * 1000000000;
+    return 0;
 }
 
 std::int64_t Now() {

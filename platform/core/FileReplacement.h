@@ -97,23 +97,42 @@ constexpr int NEEDS_CLAIM = -1;
 bool IsClaim(int dir, const std::string &target, const std::string &temporary);
 
 // A hidden name of fixed length: ".~z", the kind ('t' a file written aside, 'b' the backup of
-// an old file), 8 letters of the machine that wrote it and 10 random letters or digits.
-std::string HiddenName(char kind);
-// The kind of a hidden name, or 0 for any other name.
+// an old file), 8 letters of the machine that wrote it, the writer's boot and namespace
+// (WriterIdentity::Tag), its process and start in hex, the letters of the target's name
+// (TargetLetters) and random letters, so that whoever finds it can tell whether its writer
+// runs and which file it belongs to.
+std::string HiddenName(char kind, const std::string &target);
+// The kind of a hidden name, also of one an earlier version made (the machine's letters and 10
+// random letters), or 0 for any other name.
 char HiddenKind(const std::string &name);
-// Whether a hidden name was made on this machine.
-bool HiddenOfThisMachine(const std::string &name);
+// The writer and the target's letters of a hidden name; false for a name of an earlier version.
+bool HiddenWriter(const std::string &name, std::string &tag, std::uint64_t &pid,
+                  std::uint64_t &start, std::string &target);
+// 6 letters of a file name, as its hidden files carry them.
+std::string TargetLetters(const std::string &target);
 // This machine (/etc/machine-id), and its host name, as a commit record names them.
 const std::string &MachineId();
 const std::string &HostName();
-// Whether the folder's file system is shared with other machines that do not see this one's
-// locks (FUSE shares such as sshfs): there, another machine's files are left alone until they
-// are clearly abandoned.
+// Whether the folder's file system is shared with other machines, or other mounts, that do not
+// see this one's locks (FUSE shares such as sshfs): there, a writer that cannot be seen is left
+// alone until its files are clearly abandoned.
 bool LocksStayOnThisMachine(int folderFd);
+// Whether the folder's file system keeps on the disk what was synchronised before what came
+// after it, also through a power cut (the kernel's own local file systems; not FUSE).
+bool KeepsSyncedOrder(int folderFd);
 // A day: what clearly abandoned means.
 constexpr std::int64_t ABANDONED_AFTER = 24LL * 3600 * 1000000000;
 // The time of day in nanoseconds since 1970 (UTC).
 std::int64_t Now();
+// What the folder's file system gives a file this process makes and writes now (one made,
+// written and removed for it): the time, by the file system's own clock (a share's, not this
+// machine's), and the owner as it shows it (a share without ID mapping shows another uid than
+// this process's). False where no file can be made there.
+bool StampOf(int folderFd, std::int64_t &now, uid_t &owner);
+// When the file was last written, in nanoseconds since 1970.
+std::int64_t Modified(const struct stat &st);
+// When this machine started, in nanoseconds since 1970.
+std::int64_t BootTime();
 
 // The folder of a native path, "." for a bare name.
 std::string FolderOf(const std::string &path);

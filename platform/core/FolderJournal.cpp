@@ -2,6 +2,8 @@
 
 #include "platform/core/CommitRecord.h"
 #include "platform/core/Path.h"
+#include "platform/core/Prompt.h"
+#include "platform/core/WriterIdentity.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,19 +25,54 @@ using FileReplacement::Descriptor;
 using FileReplacement::HeldFolder;
 
 const char *const kName = CommitRecord::FILE_NAME;
-// How long a live writer's commit is waited for, and how often it is looked at (nanoseconds).
+// How long a live writer's commit is waited for without the wait window, and when the window
+// takes over the wait (nanoseconds); how often it is looked at.
 constexpr std::int64_t kLiveWait = 10000000000;
+constexpr std::int64_t kQuietWait = 1000000000;
 constexpr long kPoll = 10000000;
-// Bounds on the rounds of a settling: a record that comes and goes cannot hold it for ever.
-constexpr int kMostRounds = 2000;
 
-// A file a record's own user may act on: that user's, or root's.
-bool trusted(uid_t owner) { return owner == ::geteuid() || owner == 0; }
-
-std::int64_t modified(const struct stat &st) {
-    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
-           static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+std::int64_t monotonic() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
+
+void pause() {
+    const struct timespec poll { 0, kPoll };
+    ::nanosleep(&poll, nullptr);
+}
+
+// What the folder's file system stamps on a file made now, asked once a settling or sweep
+// needs it.
+class Stamp {
+  public:
+    explicit Stamp(int dir) : m_dir(dir) {}
+    // How long ago, by the file system's clock, the file was last written.
+    std::int64_t Age(const struct stat &st) {
+        ask();
+        return m_now - FileReplacement::Modified(st);
+    }
+    // The owner a file of this process shows there.
+    uid_t Owner() {
+        ask();
+        return m_owner;
+    }
+
+  private:
+    void ask() {
+        if (m_asked)
+            return;
+        m_asked = true;
+        if (!FileReplacement::StampOf(m_dir, m_now, m_owner)) {
+            m_now = FileReplacement::Now();
+            m_owner = ::geteuid();
+        }
+    }
+    int m_dir;
+    bool m_asked = false;
+    std::int64_t m_now = 0;
+    uid_t m_owner = 0;
+};
 
 // The whole of a record open on fd, when it is no larger than any record of ours.
 bool readRecord(int fd, std::string &bytes) {
@@ -55,6 +92,121 @@ bool readRecord(int fd, std::string &bytes) {
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// A record at a name, opened the one way every look at one takes: never through a link, a
+// regular file, locked (for writing where it may be written), still at its name, read whole.
+struct Opened {
+    enum Kind {
+        Missing,    // nothing at the name
+        NotFile,    // a link, folder, pipe or the like
+        Unreadable, // a file this process may not read
+        Busy,       // another holds its lock
+        Changed,    // another file took the name meanwhile
+        Read
+    } kind = Missing;
+    std::unique_ptr<Descriptor> fd;
+    struct stat st {};
+    bool writable = false; // open for writing and locked so
+    bool locks = true;     // the file system keeps locks
+    CommitRecord::Reading reading = CommitRecord::Reading::Damaged;
+    bool writerKnown = false;
+    CommitRecord record;
+};
+
+Opened openRecord(int dir, const std::string &name, bool write) {
+    Opened r;
+    if (::fstatat(dir, name.c_str(), &r.st, AT_SYMLINK_NOFOLLOW) != 0) {
+        r.kind = errno == ENOENT ? Opened::Missing : Opened::Unreadable;
+        return r;
+    }
+    if (!S_ISREG(r.st.st_mode)) {
+        r.kind = Opened::NotFile;
+        return r;
+    }
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = write ? ::openat(dir, name.c_str(), O_RDWR | flags) : -1;
+    r.writable = fd >= 0;
+    if (fd < 0)
+        fd = ::openat(dir, name.c_str(), O_RDONLY | flags);
+    if (fd < 0) {
+        // Gone meanwhile, or named only by a share's cached entry: no record.
+        r.kind = errno == ENOENT  ? Opened::Missing
+                 : errno == ELOOP ? Opened::NotFile
+                                  : Opened::Unreadable;
+        return r;
+    }
+    r.fd = std::make_unique<Descriptor>(fd);
+    if (::fstat(fd, &r.st) != 0 || !S_ISREG(r.st.st_mode)) {
+        r.kind = Opened::NotFile;
+        return r;
+    }
+    const int locked = FileReplacement::TryLock(fd, r.writable);
+    if (locked == EAGAIN) {
+        r.kind = Opened::Busy;
+        return r;
+    }
+    r.locks = locked == 0;
+    if (!FileReplacement::StillNamed(dir, name.c_str(), fd)) {
+        r.kind = Opened::Changed;
+        return r;
+    }
+    std::string bytes;
+    r.reading = readRecord(fd, bytes) ? CommitRecord::Parse(bytes, r.record, &r.writerKnown)
+                                      : CommitRecord::Reading::Damaged;
+    r.kind = Opened::Read;
+    return r;
+}
+
+// What is known of a writer that holds no lock seen here.
+enum class Life { Live, Ended, MayLive };
+
+// A writer this boot can see lives while its process runs (this process holds no lock it
+// dropped); one elsewhere shows by its lock where the file system keeps locks for all, else it
+// may live until the file has not been written for a day by the file system's clock.
+Life lifeOf(int dir, bool identified, const std::string &tag, std::uint64_t pid,
+            std::uint64_t start, bool locks, const struct stat &st, Stamp &stamp) {
+    if (identified) {
+        switch (WriterIdentity::LifeOf(tag, pid, start)) {
+        case WriterIdentity::Life::Alive:
+            return pid == static_cast<std::uint64_t>(::getpid()) ? Life::Ended : Life::Live;
+        case WriterIdentity::Life::Ended:
+            return Life::Ended;
+        case WriterIdentity::Life::Unknown:
+            break;
+        }
+    }
+    if (locks && !FileReplacement::LocksStayOnThisMachine(dir))
+        return Life::Ended;
+    return stamp.Age(st) < FileReplacement::ABANDONED_AFTER ? Life::MayLive : Life::Ended;
+}
+
+Life recordLife(int dir, const Opened &r, Stamp &stamp) {
+    const WriterIdentity &w = r.record.writer;
+    return lifeOf(dir, r.writerKnown, WriterIdentity::Tag(w.boot, w.pidNamespace), w.pid, w.start,
+                  r.locks, r.st, stamp);
+}
+
+// Whether a record is this user's own: a file of this user's or root's, or, on a share that
+// shows this user's files as another uid, a file of that uid whose writer is this user.
+bool ownRecord(const Opened &r, Stamp &stamp) {
+    const uid_t owner = r.st.st_uid;
+    if (owner == ::geteuid() || owner == 0)
+        return true;
+    const WriterIdentity self = WriterIdentity::Self();
+    return r.writerKnown && r.record.writer.uid == self.uid && r.record.writer.user == self.user &&
+           stamp.Owner() != ::geteuid() && owner == stamp.Owner();
+}
+
+// Whether a record cut short was cut before any rename of its set: the renames come only once
+// every record is whole on the disk, which a disk that keeps the synced order, or the same boot
+// (no power cut since), shows as it was.
+bool cutBeforeAnyRename(int dir, const Opened &r) {
+    if (FileReplacement::KeepsSyncedOrder(dir))
+        return true;
+    if (r.writerKnown)
+        return !r.record.writer.boot.empty() && r.record.writer.boot == WriterIdentity::Self().boot;
+    return FileReplacement::Modified(r.st) >= FileReplacement::BootTime();
 }
 
 // What the target of an entry holds now.
@@ -77,43 +229,84 @@ Target classify(int dir, const CommitRecord::Entry &entry, uid_t writer) {
     };
     if (holds(entry.fresh))
         return Target::New;
-    ContentDigest backup;
-    if (!entry.backup.empty() && ContentDigest::OfFileAt(dir, entry.backup, backup) &&
-        holds(backup))
-        return Target::Old;
-    if (entry.oldKnown && holds(entry.old))
-        return Target::Old;
+    if (entry.oldKnown) {
+        if (holds(entry.old))
+            return Target::Old;
+    } else if (!entry.backup.empty()) {
+        // An old file its writer could not read: known by being the backup's file.
+        struct stat backup {};
+        if (::fstatat(dir, entry.backup.c_str(), &backup, AT_SYMLINK_NOFOLLOW) == 0 &&
+            backup.st_dev == st.st_dev && backup.st_ino == st.st_ino)
+            return Target::Old;
+    }
     if (entry.noReplace && st.st_uid == writer &&
         FileReplacement::IsClaim(dir, entry.target, entry.temporary))
         return Target::Claim;
     return Target::Foreign;
 }
 
-enum class Outcome { Finished, Undone, Differs, Failed };
+// Whether the backup of an entry, where there is one, still holds the old contents.
+bool backupSound(int dir, const CommitRecord::Entry &entry) {
+    struct stat st {};
+    if (entry.backup.empty() || ::fstatat(dir, entry.backup.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return true;
+    ContentDigest held;
+    return S_ISREG(st.st_mode) &&
+           (!entry.oldKnown ||
+            (ContentDigest::OfFileAt(dir, entry.backup, held) && held == entry.old));
+}
 
-// Finishes the set in the folder when it was committed and every new file is still there, else
-// undoes it; a file another program saved since stops both. The hidden files of the set go
-// after either.
+// Whether the files of a record are whole as they stand, as the set will leave them or as it
+// found them: all new in a committed set, all old in one never committed; in a set of one
+// folder, either.
+bool wholeAsTheyStand(int dir, const CommitRecord &record, uid_t writer, int committed) {
+    bool allNew = true;
+    bool allOld = true;
+    for (const CommitRecord::Entry &entry : record.entries) {
+        const Target now = classify(dir, entry, writer);
+        allNew = allNew && now == Target::New;
+        allOld = allOld && now == (entry.oldFile ? Target::Old : Target::Absent);
+    }
+    if (record.folderCount == 1)
+        return allNew || allOld;
+    return (allNew && committed == 1) || (allOld && committed == 0);
+}
+
+enum class Outcome { Finished, Undone, Differs, Lost, Failed };
+
+// Finishes the set in the folder when it was committed, undoes it when it never was; a file
+// another program saved since stops both, and a new file lost stops the finish. The hidden files
+// of the set go once every target holds what the set leaves in it.
 Outcome recover(int dir, const CommitRecord &record, uid_t writer, bool committed,
                 std::string &differing, int &error) {
     const std::size_t count = record.entries.size();
     std::vector<Target> targets(count);
-    std::vector<bool> fresh(count);
     bool lost = false;
+    ContentDigest scratch;
     for (std::size_t i = 0; i < count; ++i) {
         const CommitRecord::Entry &entry = record.entries[i];
         targets[i] = classify(dir, entry, writer);
-        if (targets[i] == Target::Foreign) {
+        if (targets[i] == Target::Foreign || !backupSound(dir, entry)) {
             differing = entry.target;
             return Outcome::Differs;
         }
         ContentDigest temporary;
-        fresh[i] =
+        const bool fresh =
             ContentDigest::OfFileAt(dir, entry.temporary, temporary) && temporary == entry.fresh;
-        lost = lost || (targets[i] != Target::New && !fresh[i]);
+        if (committed && targets[i] != Target::New && !fresh && !lost) {
+            lost = true;
+            differing = entry.target;
+        }
     }
-    const bool finish = committed && !lost;
-    if (finish) {
+    if (lost) {
+        // A claim of a name whose new file is lost holds nothing: the name is free again.
+        for (std::size_t i = 0; i < count; ++i)
+            if (targets[i] == Target::Claim &&
+                !ContentDigest::OfFileAt(dir, record.entries[i].temporary, scratch))
+                ::unlinkat(dir, record.entries[i].target.c_str(), 0);
+        return Outcome::Lost;
+    }
+    if (committed) {
         for (std::size_t i = 0; i < count; ++i) {
             const CommitRecord::Entry &entry = record.entries[i];
             if (targets[i] == Target::New)
@@ -130,23 +323,25 @@ Outcome recover(int dir, const CommitRecord &record, uid_t writer, bool committe
     } else {
         for (std::size_t i = count; i-- > 0;) {
             const CommitRecord::Entry &entry = record.entries[i];
-            // The old file comes back from its backup (no target holds another's save here);
-            // a name that was free is freed. An old file no backup kept (a disk without links)
-            // cannot come back.
+            // The old file comes back from its backup; a name that was free is freed. An old
+            // file no backup kept (a disk without links) cannot come back.
             struct stat st {};
             if (targets[i] == Target::Claim) {
                 ::unlinkat(dir, entry.target.c_str(), 0);
+            } else if (targets[i] != Target::New) {
+                continue;
             } else if (!entry.backup.empty() &&
                        ::fstatat(dir, entry.backup.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
                 if (::renameat(dir, entry.backup.c_str(), dir, entry.target.c_str()) != 0) {
                     error = errno;
                     return Outcome::Failed;
                 }
-            } else if (!entry.oldFile && targets[i] == Target::New) {
+            } else if (!entry.oldFile) {
                 ::unlinkat(dir, entry.target.c_str(), 0);
             }
         }
     }
+    // The names put in place reach the disk before the files they replace go.
     FileReplacement::SyncFolder(dir);
     for (const CommitRecord::Entry &entry : record.entries)
         for (const std::string *hidden : {&entry.temporary, &entry.backup}) {
@@ -156,28 +351,7 @@ Outcome recover(int dir, const CommitRecord &record, uid_t writer, bool committe
                 S_ISREG(st.st_mode))
                 ::unlinkat(dir, hidden->c_str(), 0);
         }
-    return finish ? Outcome::Finished : Outcome::Undone;
-}
-
-// A record of the writer's (or root's) at name in dir, read under a read lock.
-enum class Found { Whole, Missing, Busy };
-
-Found readTrusted(int dir, const std::string &name, uid_t writer, CommitRecord &out,
-                  bool write = false) {
-    const int fd = ::openat(dir, name.c_str(),
-                            (write ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return Found::Missing;
-    const Descriptor record(fd);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_uid != writer && st.st_uid != 0))
-        return Found::Missing;
-    if (FileReplacement::TryLock(fd, write) == EAGAIN)
-        return Found::Busy;
-    std::string bytes;
-    return readRecord(fd, bytes) && CommitRecord::Parse(bytes, out) == CommitRecord::Reading::Whole
-               ? Found::Whole
-               : Found::Missing;
+    return committed ? Outcome::Finished : Outcome::Undone;
 }
 
 // Calls look with each folder the two places name that can be reached (a relative one from
@@ -199,20 +373,26 @@ bool visit(int dir, const std::string &relative, const std::string &absolute, Lo
     return reached;
 }
 
-// Whether the set of a folder's record was committed: its home's record is whole.
-enum class Home { Committed, NotCommitted, Busy, Unreachable };
+// A record of the same writer as a record owned by owner.
+bool sameOwner(const Opened &r, uid_t owner) { return r.st.st_uid == owner || r.st.st_uid == 0; }
 
-Home consultHome(int dir, const CommitRecord &record, uid_t writer) {
-    Home answer = Home::NotCommitted;
+// What the home of a folder's set says of it.
+enum class Home { Committed, NotCommitted, Busy, Unreachable, Silent };
+
+Home consultHome(int dir, const CommitRecord &record, uid_t owner) {
+    Home answer = Home::Silent;
     const bool reached = visit(dir, record.home, record.homePath, [&](int home) {
         // Where it waits first: a new commit may hold the record's name there meanwhile.
         for (const std::string &name :
              {CommitRecord::SetFileName(record.setId), std::string(kName)}) {
-            CommitRecord found;
-            const Found seen = readTrusted(home, name, writer, found);
-            if (seen == Found::Busy ||
-                (seen == Found::Whole && found.IsHome() && found.setId == record.setId)) {
-                answer = seen == Found::Busy ? Home::Busy : Home::Committed;
+            const Opened r = openRecord(home, name, false);
+            if (r.kind == Opened::Busy || r.kind == Opened::Changed) {
+                answer = Home::Busy;
+                return true;
+            }
+            if (r.kind == Opened::Read && r.reading == CommitRecord::Reading::Whole &&
+                sameOwner(r, owner) && r.record.IsHome() && r.record.setId == record.setId) {
+                answer = r.record.committed ? Home::Committed : Home::NotCommitted;
                 return true;
             }
         }
@@ -221,206 +401,286 @@ Home consultHome(int dir, const CommitRecord &record, uid_t writer) {
     return reached ? answer : Home::Unreachable;
 }
 
-// Whether another folder of the home's set still holds its record.
-bool othersRemain(int home, const CommitRecord &record, uid_t writer) {
-    for (const auto &[relative, absolute] : record.others) {
-        bool remains = false;
-        visit(home, relative, absolute, [&](int other) {
-            CommitRecord found;
-            const Found seen = readTrusted(other, kName, writer, found);
-            remains = seen == Found::Busy || (seen == Found::Whole && found.setId == record.setId);
-            return remains;
-        });
-        if (remains)
+// Whether a folder of the home's set other than the one of index settled may still hold a
+// whole record of the set, which asks the home: one that cannot be reached, or holds at the
+// record's name what cannot be read (a live commit's record, a file this user may not read),
+// may. A record cut short or damaged never asks.
+bool othersRemain(int home, const CommitRecord &record, std::uint32_t settled) {
+    for (std::size_t i = 0; i < record.others.size(); ++i) {
+        if (i + 1 == settled)
+            continue;
+        bool holds = false;
+        const bool reached =
+            visit(home, record.others[i].first, record.others[i].second, [&](int other) {
+                const Opened r = openRecord(other, kName, false);
+                if (r.kind == Opened::Missing ||
+                    (r.kind == Opened::Read &&
+                     (r.reading != CommitRecord::Reading::Whole || r.record.setId != record.setId)))
+                    return false;
+                holds = true;
+                return true;
+            });
+        if (!reached || holds)
             return true;
     }
     return false;
 }
 
-// Removes the home's record that waits under the set's name, once no folder of the set needs it.
-void removeWaitingHome(int dir, const std::string &name, uid_t writer) {
-    CommitRecord found;
-    const int fd = ::openat(dir, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    const Descriptor record(fd);
-    struct stat st {};
-    std::string bytes;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_uid == writer || st.st_uid == 0) &&
-        FileReplacement::TryLock(fd) == 0 && FileReplacement::StillNamed(dir, name.c_str(), fd) &&
-        readRecord(fd, bytes) &&
-        CommitRecord::Parse(bytes, found) == CommitRecord::Reading::Whole && found.IsHome() &&
-        !othersRemain(dir, found, writer))
+// Removes the home's record that waits under the set's name, once no other folder of the set
+// (but the one of index settled, which just did) may need it.
+void removeWaitingHome(int dir, const std::string &name, uid_t owner, std::uint32_t settled) {
+    const Opened r = openRecord(dir, name, true);
+    if (r.kind == Opened::Read && r.writable && r.reading == CommitRecord::Reading::Whole &&
+        sameOwner(r, owner) && r.record.IsHome() &&
+        name == CommitRecord::SetFileName(r.record.setId) &&
+        !othersRemain(dir, r.record, settled)) {
         ::unlinkat(dir, name.c_str(), 0);
+        FileReplacement::SyncFolder(dir);
+    }
 }
 
-Verdict blocked(Reason reason, uid_t owner) {
+// The letters of the targets that the hidden files in the folder belong to, but those of
+// writers that run (a save under way, this process's own).
+std::vector<std::string> hiddenTags(int dir) {
+    std::vector<std::string> tags;
+    const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return tags;
+    DIR *listing = ::fdopendir(fd);
+    if (listing == nullptr) {
+        ::close(fd);
+        return tags;
+    }
+    while (const dirent *entry = ::readdir(listing)) {
+        std::string tag, target;
+        std::uint64_t pid = 0, start = 0;
+        if (FileReplacement::HiddenWriter(entry->d_name, tag, pid, start, target) &&
+            WriterIdentity::LifeOf(tag, pid, start) != WriterIdentity::Life::Alive)
+            tags.push_back(target);
+    }
+    ::closedir(listing);
+    return tags;
+}
+
+Verdict busy() {
+    Verdict verdict;
+    verdict.state = State::Busy;
+    return verdict;
+}
+
+Verdict blocked(Reason reason) {
     Verdict verdict;
     verdict.state = State::Blocked;
     verdict.reason = reason;
-    verdict.owner = owner;
     return verdict;
+}
+
+// A record whose files cannot be known: those its hidden files belong to are held.
+Verdict tagged(int dir, Reason reason) {
+    Verdict verdict = blocked(reason);
+    verdict.scope = Scope::Tagged;
+    verdict.tags = hiddenTags(dir);
+    return verdict;
+}
+
+// Who wrote a record: the user it names, else its file's owner, as the system spells it.
+std::string userOf(const Opened &r) {
+    if (r.writerKnown && !r.record.writer.user.empty())
+        return r.record.writer.user;
+    struct passwd entry {};
+    struct passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(r.st.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
+        return found->pw_name;
+    return std::to_string(r.st.st_uid);
 }
 
 // One look at the folder's record: Clean when there is none (or none any longer), a verdict
 // otherwise; again set when the record changed under this look and another is needed.
-Verdict settleOnce(int dir, const std::string *path, bool &again) {
+Verdict settleOnce(int dir, const std::string *path, bool &again, Stamp &stamp) {
     again = false;
-    struct stat st {};
-    if (::fstatat(dir, kName, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    const bool folderWritable = ::faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) == 0;
+    Opened r = openRecord(dir, kName, folderWritable);
+    switch (r.kind) {
+    case Opened::Missing:
         return Verdict();
-    if (!S_ISREG(st.st_mode))
-        return blocked(Reason::Damaged, st.st_uid);
-    bool mayAct = trusted(st.st_uid) && ::faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) == 0;
-    int fd =
-        ::openat(dir, kName, (mayAct ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && mayAct && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        mayAct = false;
-        fd = ::openat(dir, kName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    case Opened::Changed:
+        again = true;
+        return Verdict();
+    case Opened::Busy:
+        return busy();
+    case Opened::NotFile: {
+        Verdict verdict = tagged(dir, Reason::NotRecord);
+        verdict.what = S_ISDIR(r.st.st_mode)   ? "フォルダ"
+                       : S_ISLNK(r.st.st_mode) ? "リンク"
+                                               : "ファイルでないもの";
+        return verdict;
     }
-    if (fd < 0) {
-        again = errno == ENOENT;
-        Verdict verdict =
-            blocked(trusted(st.st_uid) ? Reason::CannotWrite : Reason::OtherUser, st.st_uid);
-        verdict.targetsKnown = false;
-        return again ? Verdict() : verdict;
+    case Opened::Unreadable: {
+        Verdict verdict = tagged(dir, Reason::NotRecord);
+        verdict.what = "読めないファイル";
+        return verdict;
     }
-    const Descriptor record(fd);
-    const int locked = FileReplacement::TryLock(fd, mayAct);
-    if (locked == EAGAIN) {
+    case Opened::Read:
+        break;
+    }
+    const uid_t owner = r.st.st_uid;
+    const bool own = ownRecord(r, stamp);
+    const Life life = recordLife(dir, r, stamp);
+    if (life == Life::Live)
+        return busy();
+    const bool mayAct = own && life == Life::Ended && r.writable && folderWritable;
+
+    const Reason cannot = !own                    ? Reason::OtherUser
+                          : life == Life::MayLive ? Reason::OtherMachine
+                                                  : Reason::CannotWrite;
+    if (r.reading != CommitRecord::Reading::Whole) {
         Verdict verdict;
-        verdict.state = State::Busy;
-        return verdict;
-    }
-    if (!FileReplacement::StillNamed(dir, kName, fd)) {
-        again = true;
-        return Verdict();
-    }
-    std::string bytes;
-    CommitRecord parsed;
-    const CommitRecord::Reading reading =
-        readRecord(fd, bytes) ? CommitRecord::Parse(bytes, parsed) : CommitRecord::Reading::Damaged;
-    // Without locks on this file system a live writer cannot be told from an ended one.
-    const bool locks = locked == 0;
-    if (reading == CommitRecord::Reading::Cut && mayAct && locks) {
-        // Its writer stopped before it put anything in place.
-        ::unlinkat(dir, kName, 0);
-        again = true;
-        return Verdict();
-    }
-    if (reading != CommitRecord::Reading::Whole) {
-        // Nothing of it can be known, so no file waits for it; only commits here do.
-        Verdict verdict =
-            blocked(reading == CommitRecord::Reading::Cut
-                        ? (trusted(st.st_uid) ? Reason::CannotWrite : Reason::OtherUser)
-                        : Reason::Damaged,
-                    st.st_uid);
-        return verdict;
-    }
-    Verdict verdict = blocked(Reason::None, st.st_uid);
-    for (const CommitRecord::Entry &entry : parsed.entries)
-        verdict.targets.push_back(entry.target);
-    verdict.host = parsed.host;
-    if (!trusted(st.st_uid)) {
-        verdict.reason = Reason::OtherUser;
-        return verdict;
-    }
-    if (!mayAct) {
-        verdict.reason = Reason::CannotWrite;
-        return verdict;
-    }
-    // Another machine's writer may still live where its locks do not reach this one.
-    const bool young = FileReplacement::Now() - parsed.written < FileReplacement::ABANDONED_AFTER;
-    if (young && (!locks || (parsed.machine != FileReplacement::MachineId() &&
-                             FileReplacement::LocksStayOnThisMachine(dir)))) {
-        verdict.reason = Reason::OtherMachine;
-        return verdict;
-    }
-    // The home's record, whole, committed the set; another folder asks the home.
-    bool committed = true;
-    if (!parsed.IsHome()) {
-        switch (consultHome(dir, parsed, st.st_uid)) {
-        case Home::Busy: {
-            Verdict busy;
-            busy.state = State::Busy;
-            return busy;
+        if (r.reading == CommitRecord::Reading::Cut && cutBeforeAnyRename(dir, r)) {
+            // Its writer stopped before it put anything in place: every file holds what it
+            // held before.
+            if (mayAct) {
+                ::unlinkat(dir, kName, 0);
+                again = true;
+                return Verdict();
+            }
+            verdict = blocked(cannot);
+        } else if (cannot != Reason::CannotWrite) {
+            verdict = tagged(dir, cannot);
+        } else {
+            verdict = blocked(Reason::Damaged);
+            verdict.scope = Scope::Folder;
         }
+        verdict.user = userOf(r);
+        verdict.host = r.writerKnown ? r.record.writer.host : std::string();
+        return verdict;
+    }
+
+    const CommitRecord &record = r.record;
+    Verdict verdict = blocked(Reason::None);
+    for (const CommitRecord::Entry &entry : record.entries)
+        verdict.targets.push_back(entry.target);
+    verdict.user = userOf(r);
+    verdict.host = record.writer.host;
+    // What the home says, asked once: 1 committed, 0 not, -1 not known.
+    int committed = record.IsHome() ? (record.committed ? 1 : 0) : -2;
+    Home home = Home::Silent;
+    const auto askHome = [&] {
+        if (committed == -2) {
+            home = consultHome(dir, record, owner);
+            committed = home == Home::Committed ? 1 : home == Home::NotCommitted ? 0 : -1;
+        }
+        return committed;
+    };
+    if (!mayAct) {
+        verdict.reason = cannot;
+        askHome();
+        verdict.readable = wholeAsTheyStand(dir, record, owner, committed);
+        return verdict;
+    }
+    askHome();
+    if (!record.IsHome()) {
+        switch (home) {
+        case Home::Busy:
+            return busy();
         case Home::Unreachable:
             verdict.reason = Reason::HomeMissing;
-            verdict.host = parsed.homePath;
+            verdict.host = record.homePath;
             return verdict;
-        case Home::NotCommitted:
-            committed = false;
-            break;
+        case Home::Silent:
+            verdict.reason = Reason::HomeSilent;
+            verdict.host = record.homePath;
+            return verdict;
         case Home::Committed:
+        case Home::NotCommitted:
             break;
         }
     }
     std::string differing;
     int error = 0;
-    const Outcome outcome = recover(dir, parsed, st.st_uid, committed, differing, error);
-    if (outcome == Outcome::Differs) {
-        verdict.reason = Reason::Differs;
+    const Outcome outcome = recover(dir, record, owner, committed == 1, differing, error);
+    switch (outcome) {
+    case Outcome::Differs:
+    case Outcome::Lost:
+        verdict.reason = outcome == Outcome::Differs ? Reason::Differs : Reason::Lost;
         verdict.differing = differing;
         return verdict;
-    }
-    if (outcome == Outcome::Failed) {
+    case Outcome::Failed:
         verdict.reason = Reason::Failed;
         verdict.error = error;
         return verdict;
+    case Outcome::Finished:
+    case Outcome::Undone:
+        break;
     }
-    if (parsed.IsHome() && othersRemain(dir, parsed, st.st_uid)) {
+    if (record.IsHome() && othersRemain(dir, record, 0)) {
         // The set's other folders may still ask: the record waits for them under the set's name.
-        ::renameat(dir, kName, dir, CommitRecord::SetFileName(parsed.setId).c_str());
+        ::renameat(dir, kName, dir, CommitRecord::SetFileName(record.setId).c_str());
     } else {
         ::unlinkat(dir, kName, 0);
-        if (!parsed.IsHome())
-            visit(dir, parsed.home, parsed.homePath, [&](int home) {
-                removeWaitingHome(home, CommitRecord::SetFileName(parsed.setId), st.st_uid);
-                return false;
-            });
     }
     FileReplacement::SyncFolder(dir);
+    if (!record.IsHome())
+        visit(dir, record.home, record.homePath, [&](int folder) {
+            removeWaitingHome(folder, CommitRecord::SetFileName(record.setId), owner, record.index);
+            return false;
+        });
     // A folder the commit made goes again when nothing is left in it.
-    if (outcome == Outcome::Undone && parsed.madeFolder && path != nullptr)
+    if (outcome == Outcome::Undone && record.madeFolder && path != nullptr)
         ::rmdir(path->c_str());
     again = true;
     return Verdict();
 }
 
-std::int64_t monotonic() {
-    struct timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+// The folder a descriptor is open on, for the wait window.
+std::string folderOf(int dir, const std::string *path) {
+    if (path != nullptr)
+        return *path;
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", dir);
+    char target[4096];
+    const ssize_t n = ::readlink(link, target, sizeof target);
+    return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string(".");
 }
 
 Verdict settle(int dir, const std::string *path, bool wait) {
-    const std::int64_t deadline = monotonic() + kLiveWait;
-    Verdict verdict;
-    for (int round = 0; round < kMostRounds; ++round) {
-        bool again = false;
-        verdict = settleOnce(dir, path, again);
-        if (again)
-            continue;
-        if (verdict.state != State::Busy || !wait || monotonic() >= deadline)
+    Stamp stamp(dir);
+    const std::int64_t start = monotonic();
+    // Looks until a look ends with a verdict; a record that keeps changing is another's work
+    // under way.
+    const auto look = [&] {
+        for (int changes = 0;; ++changes) {
+            bool again = false;
+            const Verdict verdict = settleOnce(dir, path, again, stamp);
+            if (!again)
+                return verdict;
+            if (monotonic() - start >= kLiveWait)
+                return busy();
+            // A share's cached entries can show a change for a while: look again after a pause.
+            if (changes >= 8)
+                pause();
+        }
+    };
+    Verdict verdict = look();
+    while (wait && verdict.state == State::Busy) {
+        const std::int64_t waited = monotonic() - start;
+        if (waited >= kQuietWait && WaitHandlerInstalled()) {
+            // The wait window shows, and the user may stop waiting.
+            CString text;
+            text.Format("ほかの保存の終わりを待っています...\n%s",
+                        Path::FromNative(folderOf(dir, path)).GetString());
+            const bool over = WaitWithHandler(text, [&] {
+                verdict = look();
+                return verdict.state != State::Busy;
+            });
+            return over ? verdict : busy();
+        }
+        if (waited >= kLiveWait)
             return verdict;
-        const struct timespec poll { 0, kPoll };
-        ::nanosleep(&poll, nullptr);
+        pause();
+        verdict = look();
     }
-    verdict.state = State::Busy;
     return verdict;
-}
-
-// The user name of a uid, as the system spells it.
-CString userName(std::uint32_t uid) {
-    struct passwd entry {};
-    struct passwd *found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
-        return Path::FromNative(found->pw_name);
-    CString number;
-    number.Format("%u", uid);
-    return number;
 }
 
 // The names of a folder's entries that are hidden files of ours.
@@ -439,9 +699,20 @@ std::vector<std::string> hiddenNames(const std::string &folder) {
 
 } // namespace
 
-bool Verdict::Holds(const std::string &name) const {
-    return state == State::Blocked &&
-           (!targetsKnown || std::find(targets.begin(), targets.end(), name) != targets.end());
+bool Verdict::Holds(const std::string &name, bool writing) const {
+    if (state != State::Blocked)
+        return false;
+    switch (scope) {
+    case Scope::Folder:
+        return true;
+    case Scope::Tagged:
+        return std::find(tags.begin(), tags.end(), FileReplacement::TargetLetters(name)) !=
+               tags.end();
+    case Scope::Targets:
+        return (writing || !readable) &&
+               std::find(targets.begin(), targets.end(), name) != targets.end();
+    }
+    return true;
 }
 
 Verdict Settle(const std::string &folder, bool wait) {
@@ -467,43 +738,77 @@ CFileException Refusal(const Verdict &verdict, const CString &file, const std::s
     CFileException error(CFileException::sharingViolation, EAGAIN, file);
     error.m_nInterruptedSave =
         verdict.Holds(name) ? CFileException::interruptedMember : CFileException::interruptedBeside;
+    const CString record = Path::FromNative(FileReplacement::Within(folder, kName));
+    const auto native = [](const std::string &text) { return Path::FromNative(text); };
     CString detail;
     detail.Format("フォルダ：%s", Path::FromNative(folder).GetString());
     CString why;
+    // Whether removing the record is a way out to tell of, and with what caution.
+    bool removable = true;
+    const char *caution = "";
     switch (verdict.reason) {
     case Reason::OtherUser:
-        why.Format("この保存は利用者%sのものです。その利用者がこのフォルダのファイルを開くと、"
-                   "保存は完了します。",
-                   userName(verdict.owner).GetString());
+        why.Format(
+            "この保存は利用者%sのものです。その利用者がこのフォルダのファイルを開けば、保存は"
+            "完了するか取り消されます。",
+            native(verdict.user).GetString());
         break;
     case Reason::OtherMachine:
-        why.Format("この保存はほかのコンピュータ（%s）で行われました。そのコンピュータでこのフォル"
-                   "ダのファイルを開くと完了します（1日たつと、どのコンピュータでも完了します）。",
-                   Path::FromNative(verdict.host).GetString());
+        why.Format(
+            "この保存はほかのコンピュータ（%s）で行われ、まだ続いているかもしれません。その"
+            "コンピュータでこのフォルダのファイルを開けば、完了するか取り消されます（記録が1日"
+            "書き換えられなければ、どのコンピュータでも完了するか取り消されます）。",
+            native(verdict.host.empty() ? std::string("不明") : verdict.host).GetString());
+        caution = "そのコンピュータで保存が止まっていることが確かなら、";
         break;
     case Reason::Differs:
         why.Format("%sがその後で他で保存されたため、保存を完了も取り消しもしていません。%sを別の"
-                   "場所へ移すと、次に開いたときに保存を完了するか取り消します。",
-                   Path::FromNative(verdict.differing).GetString(),
-                   Path::FromNative(verdict.differing).GetString());
+                   "場所へ移すと、次に開いたときに保存の続きを行います。",
+                   native(verdict.differing).GetString(), native(verdict.differing).GetString());
+        break;
+    case Reason::Lost:
+        why.Format(
+            "%sの新しい内容を持つ隠しファイルがなくなったか壊れたため、保存を完了できません。",
+            native(verdict.differing).GetString());
         break;
     case Reason::Damaged:
-        why.Format("このフォルダの保存の記録（%s）が壊れています。", kName);
+        why = "このフォルダの保存の記録が壊れているか、途中までしか書かれていないか、ほかの版のプロ"
+              "グラムのものです。どのファイルが新しくなったか分からないため、このフォルダのファイル"
+              "を使えません。";
+        break;
+    case Reason::NotRecord:
+        why.Format("保存の記録の名前に、記録として読めないもの（%s）があります。",
+                   verdict.what.c_str());
         break;
     case Reason::HomeMissing:
-        why.Format("この保存の残りのフォルダ（%s）が見つからないため、完了も取り消しもできません。"
-                   "そのフォルダに届くようになると、次に開いたときに完了するか取り消します。",
-                   Path::FromNative(verdict.host).GetString());
+        why.Format("この保存の最初のフォルダ（%s）に届かないため、完了も取り消しもできません。その"
+                   "フォルダに届くようになれば、次に開いたときに完了するか取り消します。",
+                   native(verdict.host).GetString());
+        break;
+    case Reason::HomeSilent:
+        why.Format("この保存の最初のフォルダ（%s）にこの保存の記録がないため、保存が完了したかどう"
+                   "か分かりません。",
+                   native(verdict.host).GetString());
         break;
     case Reason::Failed:
         why = CFileException(CFileException::OsErrorToException(verdict.error), verdict.error)
-                  .GetErrorMessage();
+                  .GetErrorMessage() +
+              "次に開いたときに、もう一度完了するか取り消します。";
         break;
     case Reason::CannotWrite:
     case Reason::None:
-        why = "このフォルダに書き込めないため、保存を完了できません。書き込めるようになってから"
-              "開き直してください。";
+        why = "このフォルダに書き込めないため、保存を完了も取り消しもできません。書き込めるように"
+              "してから開き直すと、完了するか取り消します。";
+        removable = false;
         break;
+    }
+    if (removable) {
+        CString way;
+        way.Format(
+            "%sファイルを今のまま使うには、%sを削除してください（途中で止まった保存は完了も取"
+            "り消しもされず、新しいファイルと古いファイルが混ざったまま残ることがあります）。",
+            caution, record.GetString());
+        why += "\n" + way;
     }
     error.m_strDetail = detail + "\n" + why;
     return error;
@@ -524,34 +829,27 @@ void Sweep(const std::string &folder, const std::vector<std::string> &names) {
     if (!journal)
         return;
     const int dir = held->Descriptor();
-    int shared = -1; // whether other machines share the folder without this one's locks
+    Stamp stamp(dir);
     for (const std::string &name : names) {
         if (CommitRecord::IsSetFileName(name)) {
-            removeWaitingHome(dir, name, ::geteuid());
+            removeWaitingHome(dir, name, ::geteuid(), 0);
             continue;
         }
-        const char kind = FileReplacement::HiddenKind(name);
         struct stat st {};
-        if (kind == 0 || ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        if (FileReplacement::HiddenKind(name) == 0 ||
+            ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            (st.st_uid != ::geteuid() && st.st_uid != stamp.Owner()))
             continue;
-        if (!FileReplacement::HiddenOfThisMachine(name)) {
-            if (shared < 0)
-                shared = FileReplacement::LocksStayOnThisMachine(dir) ? 1 : 0;
-            if (shared == 1 &&
-                FileReplacement::Now() - modified(st) < FileReplacement::ABANDONED_AFTER)
-                continue;
-        }
-        if (kind == 'b') {
-            // A backup lives only while its commit holds the record.
-            ::unlinkat(dir, name.c_str(), 0);
-            continue;
-        }
         const int fd = ::openat(dir, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        const Descriptor temporary(fd);
-        if (FileReplacement::TryLock(fd) == 0 && FileReplacement::StillNamed(dir, name.c_str(), fd))
+        const Descriptor hidden(fd);
+        const int locked = FileReplacement::TryLock(fd);
+        std::string tag, target;
+        std::uint64_t pid = 0, start = 0;
+        const bool identified = FileReplacement::HiddenWriter(name, tag, pid, start, target);
+        if (locked != EAGAIN && FileReplacement::StillNamed(dir, name.c_str(), fd) &&
+            lifeOf(dir, identified, tag, pid, start, locked == 0, st, stamp) == Life::Ended)
             ::unlinkat(dir, name.c_str(), 0);
     }
     journal->Remove();
@@ -582,55 +880,96 @@ void Tidy(const std::string &folder) {
 std::unique_ptr<Held> Held::Acquire(const std::shared_ptr<HeldFolder> &folder, bool wait, int &err,
                                     Verdict &verdict) {
     const int dir = folder->Descriptor();
-    for (int round = 0; round < kMostRounds; ++round) {
+    CommitRecord writer;
+    writer.writer = WriterIdentity::Self();
+    writer.written = FileReplacement::Now();
+    std::string heading = writer.Heading();
+    const std::int64_t start = monotonic();
+    for (;;) {
         const int fd =
             ::openat(dir, kName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) {
             // Taken, unless a settling that took it for an ended writer's got to it first.
             const int locked = FileReplacement::TryLock(fd);
             if (locked != EAGAIN && FileReplacement::StillNamed(dir, kName, fd)) {
+                std::unique_ptr<Held> held;
                 try {
-                    return std::unique_ptr<Held>(new Held(folder, fd));
+                    held.reset(new Held(folder, fd, std::move(heading), writer.written));
                 } catch (...) {
                     ::unlinkat(dir, kName, 0);
                     ::close(fd);
                     throw;
                 }
+                // Readable by all who may list the folder, whatever the umask, and naming its
+                // writer from the start.
+                (void)::fchmod(fd, 0644);
+                if (held->put(held->m_heading.data(), held->m_heading.size(), 0) == 0)
+                    held->m_written = held->m_heading.size();
+                return held;
             }
             ::close(fd);
-            continue;
-        }
-        if (errno != EEXIST) {
+        } else if (errno != EEXIST) {
             err = errno;
             return nullptr;
+        } else {
+            verdict = settle(dir, nullptr, wait);
+            if (verdict.state == State::Busy) {
+                err = EBUSY;
+                return nullptr;
+            }
+            if (verdict.state == State::Blocked) {
+                err = EAGAIN;
+                return nullptr;
+            }
         }
-        verdict = settle(dir, nullptr, wait);
-        if (verdict.state == State::Busy) {
+        // Without wait, a name that others keep taking is given up soon.
+        if (monotonic() - start >= (wait ? kLiveWait : kQuietWait)) {
             err = EBUSY;
             return nullptr;
         }
-        if (verdict.state == State::Blocked) {
-            err = EAGAIN;
-            return nullptr;
-        }
     }
-    err = EBUSY;
-    return nullptr;
 }
 
 Held::~Held() { Remove(); }
 
-int Held::Write(const std::string &bytes) {
+int Held::put(const char *bytes, std::size_t size, std::size_t offset) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
+    while (done < size) {
         const ssize_t n =
-            ::pwrite(m_fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+            ::pwrite(m_fd, bytes + done, size - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return n < 0 ? errno : ENOSPC;
         done += static_cast<std::size_t>(n);
     }
+    return 0;
+}
+
+int Held::Write(const std::string &bytes) {
+    // Only what follows the writer's part already there is written.
+    const std::size_t kept =
+        m_written != 0 && bytes.compare(0, m_written, m_heading) == 0 ? m_written : 0;
+    const int err = put(bytes.data() + kept, bytes.size() - kept, kept);
+    if (err != 0)
+        return err;
+    m_written = bytes.size();
+    m_marked = !bytes.empty() && bytes.back() == CommitRecord::COMMITTED;
+    if (::fsync(m_fd) != 0 && !FileReplacement::SyncUnsupported(errno))
+        return errno;
+    return 0;
+}
+
+int Held::Mark(bool committed) {
+    // A set never marked committed is not committed.
+    if (!committed && !m_marked)
+        return 0;
+    const char mark = committed ? CommitRecord::COMMITTED : CommitRecord::GIVEN_UP;
+    const int err = put(&mark, 1, m_written);
+    if (err != 0)
+        return err;
+    ++m_written;
+    m_marked = committed;
     if (::fsync(m_fd) != 0 && !FileReplacement::SyncUnsupported(errno))
         return errno;
     return 0;
@@ -640,6 +979,13 @@ void Held::Remove() noexcept {
     if (m_fd < 0)
         return;
     ::unlinkat(m_folder->Descriptor(), kName, 0);
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+void Held::Keep() noexcept {
+    if (m_fd < 0)
+        return;
     ::close(m_fd);
     m_fd = -1;
 }

@@ -103,4 +103,12 @@ bool SharedWithoutLocks(std::string_view type) {
            driver != "fuse2fs";
 }
 
+bool KeepsSyncedOrder(std::string_view type) {
+    for (const std::string_view kept : {"ext2", "ext3", "ext4", "xfs", "btrfs", "f2fs", "jfs",
+                                        "vfat", "msdos", "exfat", "ntfs3", "tmpfs", "overlay"})
+        if (type == kept)
+            return true;
+    return false;
+}
+
 } // namespace MountedMedia

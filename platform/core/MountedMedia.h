@@ -36,5 +36,8 @@ std::string TypeOfDevice(std::uint64_t device);
 // this machine: FUSE shares (sshfs and the like) and 9p. FUSE drivers of a local disk or
 // image (fuseblk, fusefat, exfat, ntfs-3g) are local.
 bool SharedWithoutLocks(std::string_view type);
+// Whether a file system of the type keeps on the disk what was synchronised before what came
+// after it, through a power cut: the kernel's local file systems. FUSE drivers may not.
+bool KeepsSyncedOrder(std::string_view type);
 
 } // namespace MountedMedia

@@ -5,6 +5,7 @@
 #include "platform/core/ContentDigest.h"
 #include "platform/core/FolderJournal.h"
 #include "platform/core/Path.h"
+#include "platform/core/WriterIdentity.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -49,6 +50,10 @@ std::string newSetId() {
     return id.Hex();
 }
 
+} // namespace
+
+namespace PendingCommit {
+
 // The files of a commit in one folder, with that folder's record.
 struct Group {
     std::shared_ptr<HeldFolder> folder;
@@ -69,22 +74,38 @@ struct Plan {
     std::vector<char> backupMade;
     std::vector<char> otherSave;     // per file: another program's save found at the rollback
     std::vector<char> keptNew;       // per file: new contents no backup could undo
+    std::vector<char> undoFailed;    // per file: new contents whose backup could not go back
     std::vector<CString> names;      // per file, for messages
     std::vector<std::string> synced; // the folders holding the folders made
 
-    // The records go: where the set is given up, the home's first, so that no folder finishes
-    // it afterwards; where it is in place, the home's last, as the others may still ask it.
-    void releaseRecords(bool inPlace) noexcept {
+    // The records go. Where the home's may say committed while a file is not in place, the
+    // home's first, so that no folder finishes the set afterwards; otherwise the others' first,
+    // on the disk before the home's, so that no folder is left asking a home that is gone.
+    void releaseRecords(bool homeFirst) noexcept {
         if (groups.empty())
             return;
         Group &home = groups.front();
-        if (!inPlace && home.journal) {
+        if (homeFirst && home.journal) {
             home.journal->Remove();
             home.folder->Sync();
         }
+        bool removed = false;
         for (std::size_t g = 1; g < groups.size(); ++g)
-            groups[g].journal.reset();
+            if (groups[g].journal) {
+                groups[g].journal.reset();
+                removed = true;
+            }
+        if (removed && home.journal) {
+            std::size_t ignored = 0;
+            syncFolders(ignored, Others);
+        }
         home.journal.reset();
+    }
+    // The records stay for the next run to settle; the locks go.
+    void keepRecords() noexcept {
+        for (Group &group : groups)
+            if (group.journal)
+                group.journal->Keep();
     }
     void removeBackups(const std::vector<AsideFile> &files) noexcept {
         for (std::size_t i = 0; i < backups.size(); ++i)
@@ -116,6 +137,13 @@ struct Plan {
         return first;
     }
 };
+
+} // namespace PendingCommit
+
+namespace {
+
+using PendingCommit::Group;
+using PendingCommit::Plan;
 
 void addOnce(std::vector<std::string> &list, const std::string &item) {
     if (std::find(list.begin(), list.end(), item) == list.end())
@@ -234,6 +262,7 @@ void PendingFiles::commitSet() {
         plan.backupMade.assign(count, 0);
         plan.otherSave.assign(count, 0);
         plan.keptNew.assign(count, 0);
+        plan.undoFailed.assign(count, 0);
         plan.names.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
             const AsideFile &file = m_files[i];
@@ -256,6 +285,7 @@ void PendingFiles::commitSet() {
             addOnce(plan.synced, FileReplacement::FolderOf(folder));
         }
         const std::string setId = newSetId();
+        const WriterIdentity writer = WriterIdentity::Self();
         const std::int64_t written = FileReplacement::Now();
         // Where the folders are, each found from the others: relative paths outlast a move of
         // the whole, absolute ones a move of one folder.
@@ -275,9 +305,12 @@ void PendingFiles::commitSet() {
             }
             record.setId = setId;
             record.folderCount = static_cast<std::uint32_t>(plan.groups.size());
-            record.machine = FileReplacement::MachineId();
-            record.host = FileReplacement::HostName();
+            record.index = static_cast<std::uint32_t>(g);
+            record.writer = writer;
             record.written = written;
+            // A set of one folder is committed with its record; the home of several is marked
+            // so once the others' records are whole.
+            record.committed = plan.groups.size() == 1;
             record.madeFolder = std::any_of(made.begin(), made.end(), [&](const auto &folder) {
                 return folder->SameAs(*group.folder);
             });
@@ -295,7 +328,7 @@ void PendingFiles::commitSet() {
             // A name that was free has nothing to keep. The entry names the backup until the
             // link is known not to be made.
             if (!file.noReplace) {
-                plan.backups[i] = FileReplacement::HiddenName('b');
+                plan.backups[i] = FileReplacement::HiddenName('b', entry.target);
                 entry.backup = plan.backups[i];
             }
             group.files.push_back(i);
@@ -327,6 +360,9 @@ void PendingFiles::commitSet() {
                     FileReplacement::NameOf(m_files[first].target));
             CFileException::ThrowOsError(err, plan.names[first]);
         }
+        // Each record is written after the writer's part its name was taken with.
+        for (Group &group : plan.groups)
+            group.record.written = group.journal->Written();
     } catch (...) {
         plan.releaseRecords(false);
         Discard();
@@ -340,10 +376,14 @@ void PendingFiles::commitSet() {
         CommitRecord::Entry &entry = plan.groups[plan.groupOf[i]].record.entries[plan.entryOf[i]];
         if (file.noReplace)
             continue;
+        // The old contents are known by their digest, link or not: a program that rewrites the
+        // file in place afterwards changes the backup too.
         if (::linkat(AT_FDCWD, file.target.c_str(), file.folder->Descriptor(),
                      plan.backups[i].c_str(), 0) == 0) {
             plan.backupMade[i] = 1;
             entry.oldFile = true;
+            entry.oldKnown =
+                ContentDigest::OfFileAt(file.folder->Descriptor(), plan.backups[i], entry.old);
             continue;
         }
         const int linkError = errno;
@@ -365,23 +405,33 @@ void PendingFiles::commitSet() {
         }
     }
 
-    // Each folder's record, on the disk with the names of the temporaries, before any rename.
+    // Each folder's record, on the disk with the names of the temporaries, before any rename:
+    // the home's first, then the others'; then the home's says committed.
     int err = 0;
     std::size_t failed = 0;
-    // The home's record last: once it is whole on the disk, the set is committed.
-    for (std::size_t k = 1; err == 0 && k <= plan.groups.size(); ++k) {
-        Group &group = plan.groups[k % plan.groups.size()];
+    bool homeMarked = false; // the home's record may say committed
+    for (std::size_t g = 0; err == 0 && g < plan.groups.size(); ++g) {
+        Group &group = plan.groups[g];
         group.record.AppendTo(group.bytes);
         err = group.journal->Write(group.bytes);
         failed = group.files.front();
-        if (err == 0 && k + 1 == plan.groups.size())
-            err = plan.syncFolders(failed, Plan::Others);
-        if (err == 0 && k == plan.groups.size())
+        homeMarked = g == 0 && group.record.committed;
+        if (err == 0 && g == 0)
             err = plan.syncFolders(failed, Plan::Home);
+        if (err == 0 && g + 1 == plan.groups.size() && g > 0)
+            err = plan.syncFolders(failed, Plan::Others);
+    }
+    if (err == 0 && plan.groups.size() > 1) {
+        homeMarked = true;
+        err = plan.groups.front().journal->Mark(true);
+        failed = plan.groups.front().files.front();
     }
     if (err != 0) {
+        // Given up before anything was put in place.
+        if (homeMarked && plan.groups.front().journal->Mark(false) == 0)
+            homeMarked = false;
         plan.removeBackups(m_files);
-        plan.releaseRecords(false);
+        plan.releaseRecords(homeMarked);
         CString name = failed < count ? std::move(m_files[failed].name) : CString();
         Discard();
         CFileException::ThrowOsError(err, name);
@@ -394,61 +444,13 @@ void PendingFiles::commitSet() {
             break;
     }
 
-    if (err != 0) {
-        // The files put in place go back, the last first, while each still holds this
-        // commit's contents.
-        for (std::size_t j = std::min(at, count); j-- > 0;) {
-            const AsideFile &file = m_files[j];
-            const CommitRecord::Entry &entry =
-                plan.groups[plan.groupOf[j]].record.entries[plan.entryOf[j]];
-            ContentDigest now;
-            struct stat st {};
-            const bool there = ::lstat(file.target.c_str(), &st) == 0;
-            if (!there || !ContentDigest::OfFileAt(AT_FDCWD, file.target, now) ||
-                !(now == entry.fresh)) {
-                plan.otherSave[j] = there;
-                continue;
-            }
-            if (plan.backupMade[j]) {
-                if (::renameat(file.folder->Descriptor(), plan.backups[j].c_str(), AT_FDCWD,
-                               file.target.c_str()) == 0)
-                    plan.backupMade[j] = 0;
-            } else if (!entry.oldFile) {
-                ::unlink(file.target.c_str());
-            } else {
-                plan.keptNew[j] = 1;
-            }
-        }
-        plan.removeBackups(m_files);
-        std::size_t ignored = 0;
-        plan.syncFolders(ignored);
-        plan.releaseRecords(false);
-        for (std::size_t j = 0; j < count; ++j)
-            plan.names[j] = std::move(m_files[j].name);
-        Discard();
-        std::size_t unused = 0;
-        FileReplacement::SyncFolders(plan.synced, unused);
+    if (err != 0)
+        rollBack(plan, at, err);
 
-        CFileException error(CFileException::OsErrorToException(err), err, plan.names[at]);
-        for (std::size_t j = 0; j < count; ++j) {
-            if (!plan.otherSave[j] && !plan.keptNew[j])
-                continue;
-            CString note;
-            if (plan.otherSave[j])
-                note.Format("%sはこの間に他で保存されたため、元に戻していません。",
-                            plan.names[j].GetString());
-            else
-                note.Format("%sは、このディスクでは元に戻せないため、新しい内容のままです。",
-                            plan.names[j].GetString());
-            error.m_strDetail += (error.m_strDetail.IsEmpty() ? "" : "\n") + note;
-        }
-        throw error;
-    }
-
-    // Every file is in place: the names go to the disk, then the records and the backups go,
-    // and that goes to the disk too.
+    // Every file is in place: the names go to the disk, then the records (the others' first,
+    // then the home's) and the backups go, and that goes to the disk too.
     int syncError = plan.syncFolders(failed);
-    plan.releaseRecords(true);
+    plan.releaseRecords(false);
     plan.removeBackups(m_files);
     std::size_t later = 0;
     const int removalError = plan.syncFolders(later);
@@ -460,6 +462,88 @@ void PendingFiles::commitSet() {
     if (syncError != 0 && failed < count)
         named = std::move(m_files[failed].name);
     endCommit(syncError, named);
+}
+
+void PendingFiles::rollBack(Plan &plan, std::size_t at, int err) {
+    const std::size_t count = m_files.size();
+    // The set is given up: the home's record says so before anything goes back. Where it
+    // cannot, everything stays as it is (records, backups, new files) for the next run, which
+    // finishes the set.
+    if (plan.groups.front().journal->Mark(false) != 0) {
+        for (AsideFile &file : m_files)
+            file.lock.reset();
+        plan.keepRecords();
+        CFileException error(CFileException::OsErrorToException(err), err, m_files[at].name);
+        error.m_strDetail =
+            "保存は途中で止まりました。次にこのフォルダのファイルを開いたときに、保存"
+            "を完了します。";
+        m_files.clear();
+        m_held.clear();
+        m_folders.clear();
+        throw error;
+    }
+    // The files put in place go back, the last first, while each still holds this commit's
+    // contents. A backup that cannot go back stays, with the records, for the next run.
+    bool undoFailed = false;
+    for (std::size_t j = std::min(at, count); j-- > 0;) {
+        const AsideFile &file = m_files[j];
+        const CommitRecord::Entry &entry =
+            plan.groups[plan.groupOf[j]].record.entries[plan.entryOf[j]];
+        ContentDigest now;
+        struct stat st {};
+        const bool there = ::lstat(file.target.c_str(), &st) == 0;
+        if (!there || !ContentDigest::OfFileAt(AT_FDCWD, file.target, now) ||
+            !(now == entry.fresh)) {
+            plan.otherSave[j] = there;
+            continue;
+        }
+        if (plan.backupMade[j]) {
+            if (::renameat(file.folder->Descriptor(), plan.backups[j].c_str(), AT_FDCWD,
+                           file.target.c_str()) == 0) {
+                plan.backupMade[j] = 0;
+            } else {
+                plan.undoFailed[j] = 1;
+                undoFailed = true;
+            }
+        } else if (!entry.oldFile) {
+            ::unlink(file.target.c_str());
+        } else {
+            plan.keptNew[j] = 1;
+        }
+    }
+    std::size_t ignored = 0;
+    plan.syncFolders(ignored);
+    if (undoFailed) {
+        plan.keepRecords();
+    } else {
+        plan.removeBackups(m_files);
+        plan.releaseRecords(false);
+    }
+    for (std::size_t j = 0; j < count; ++j)
+        plan.names[j] = std::move(m_files[j].name);
+    Discard();
+    std::size_t unused = 0;
+    FileReplacement::SyncFolders(plan.synced, unused);
+
+    CFileException error(CFileException::OsErrorToException(err), err, plan.names[at]);
+    for (std::size_t j = 0; j < count; ++j) {
+        CString note;
+        if (plan.otherSave[j])
+            note.Format("%sはこの間に他で保存されたため、元に戻していません。",
+                        plan.names[j].GetString());
+        else if (plan.keptNew[j])
+            note.Format("%sは、このディスクでは元に戻せないため、新しい内容のままです。",
+                        plan.names[j].GetString());
+        else if (plan.undoFailed[j])
+            note.Format(
+                "%sは元に戻せなかったため、新しい内容のままです。次にこのフォルダのファイルを"
+                "開いたときに、元に戻します。",
+                plan.names[j].GetString());
+        else
+            continue;
+        error.m_strDetail += (error.m_strDetail.IsEmpty() ? "" : "\n") + note;
+    }
+    throw error;
 }
 
 void PendingFiles::endCommit(int syncError, const CString &name) {

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace PendingCommit {
+struct Plan;
+}
+
 // Files closed by CFile::Close(PendingFiles&) and put in place together: a run that writes
 // several files and may stop part way leaves every target as it was unless it reaches Commit.
 // Whatever is still pending when the object is destroyed is removed, with the folders it made.
@@ -25,17 +29,20 @@ class PendingFiles {
     // (or of one whose free name must be claimed) takes the record name of each folder
     // (FolderJournal), waiting for a live commit there, and is refused when a save cut short
     // stays there; it keeps each replaced file under a hidden name (a hard link) in its folder,
-    // writes each folder's record (CommitRecord) and brings it to the disk, and only then
-    // renames, so that one cut short by a kill or a crash is finished or undone by the next
-    // process that uses one of those folders. When one file cannot be put in place, those
-    // before it get their old files back (or are removed where there was none) while they still
-    // hold this commit's contents (another program's save since is kept and named in the
-    // message; a file no backup kept, on a disk without links, stays new and is named too),
-    // every written file and the folders made are removed, and CFileException names the file
-    // that failed. A backup link that cannot be made stops the commit before any rename. At the
-    // end the folders are synchronised, so that the new names outlast a power cut; a failed
-    // synchronisation throws, with every file in place (m_bInPlace). Whatever Commit throws,
-    // nothing it or the files made stays behind, and nothing is pending afterwards.
+    // with the digest of its contents, writes each folder's record (CommitRecord: the first
+    // folder's, then the others') and brings it to the disk, marks the first folder's record
+    // committed, and only then renames, so that one cut short by a kill or a crash is finished
+    // or undone by the next process that uses one of those folders. When one file cannot be put
+    // in place, the set is marked given up and those before it get their old files back (or are
+    // removed where there was none) while they still hold this commit's contents (another
+    // program's save since is kept and named in the message; a file no backup kept, on a disk
+    // without links, stays new and is named too); a backup that cannot go back stays, with the
+    // records, for the next run to put back, and its file is named. Every written file and the
+    // folders made are removed, and CFileException names the file that failed. A backup link
+    // that cannot be made stops the commit before any rename. At the end the folders are
+    // synchronised, so that the new names outlast a power cut, and the records go, the first
+    // folder's last; a failed synchronisation throws, with every file in place (m_bInPlace).
+    // Nothing is pending afterwards.
     void Commit();
     // Removes every pending file and the empty folders made.
     void Discard();
@@ -52,6 +59,8 @@ class PendingFiles {
     // A single file that needs no claim of its name; false when it needs one.
     bool commitAlone();
     void commitSet();
+    // Puts back the files before at after the one at at failed with err, and throws.
+    [[noreturn]] void rollBack(PendingCommit::Plan &plan, std::size_t at, int err);
     // Nothing is pending any longer; a synchronisation that failed (syncError) is thrown, every
     // file in place, naming name.
     void endCommit(int syncError, const CString &name);

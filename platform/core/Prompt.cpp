@@ -111,3 +111,31 @@ int AfxMessageBox(const CString &text, UINT type, UINT /*helpId*/) {
     std::fflush(stderr);
     return answer;
 }
+
+namespace {
+
+WaitHandler &Waiter() {
+    static WaitHandler handler;
+    return handler;
+}
+
+} // namespace
+
+WaitHandler SetWaitHandler(WaitHandler handler) {
+    std::lock_guard<std::mutex> lock(HandlerMutex());
+    return std::exchange(Waiter(), std::move(handler));
+}
+
+bool WaitHandlerInstalled() {
+    std::lock_guard<std::mutex> lock(HandlerMutex());
+    return static_cast<bool>(Waiter());
+}
+
+bool WaitWithHandler(const CString &text, const std::function<bool()> &done) {
+    WaitHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(HandlerMutex());
+        handler = Waiter();
+    }
+    return handler && handler(text, done);
+}

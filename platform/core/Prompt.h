@@ -51,3 +51,19 @@ int PromptDefaultAnswer(UINT type);
 // go to standard error as one UTF-8 line and the default button answers.
 // helpId is accepted for the callers' sake; there is no help system.
 int AfxMessageBox(const CString &text, UINT type = MB_OK, UINT helpId = 0);
+
+// Waits for something another process is doing (its save in a folder) that lasts: the handler
+// shows text with a キャンセル button, calls done() every few tens of milliseconds while it
+// shows, and answers true once done() has answered true, false when the user cancelled.
+using WaitHandler = std::function<bool(const CString &text, const std::function<bool()> &done)>;
+
+// Installs the process-wide wait handler and returns the previous one; an empty handler
+// uninstalls.
+WaitHandler SetWaitHandler(WaitHandler handler);
+
+// Whether a wait handler is installed.
+bool WaitHandlerInstalled();
+
+// Waits through the installed handler: true once done() answered true, false when the user
+// cancelled; without a handler, false at once, done() not called.
+bool WaitWithHandler(const CString &text, const std::function<bool()> &done);

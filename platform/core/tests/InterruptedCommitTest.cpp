@@ -220,51 +220,51 @@ TEST_F(InterruptedCommitTest, AKillAtAnyCallLeavesEverySetWholeAfterTheNextRun) 
     }
 }
 
-TEST_F(InterruptedCommitTest, ASetIsFinishedOrUndoneByWhatTheDiskHolds) {
+TEST_F(InterruptedCommitTest, ASetIsFinishedOrRefusedByWhatTheDiskHolds) {
     struct Case {
         const char *what;
         std::function<void(const fs::path &)> meanwhile; // done between the kill and the next run
-        Snapshot after;   // what the next run leaves, commits' own files aside
-        bool recordStays; // in the folder of a
+        Snapshot after; // what the next run leaves, commits' own files aside
+        // Where the record stays: the words of the refusal to read c, and what the files are
+        // once the user removes the record, as the refusal says.
+        const char *refusal = nullptr;
+        Snapshot asTheyStand = {};
         bool likeFuseFat = false;
         int killedAtRename = 2;
     };
     const fs::path outside = m_dir / "outside";
     const auto lose = [](const fs::path &root) { fs::remove(hiddenHolding(root, "new c")); };
+    const Snapshot restNew{{"a", "new a"}, {"sub/b", "new sub/b"}, {"made/d", "new made/d"}};
     const Case cases[] = {
-        {"nothing", [](const fs::path &) {}, kNew, false},
-        // Only the folder that lost new contents goes back.
-        {"a new file lost",
-         lose,
-         {{"a", "old a"}, {"sub/b", "new sub/b"}, {"made/d", "new made/d"}},
-         false},
-        // Its name claimed on a stick without links: the claim goes, the old a cannot come back.
-        {"a new file lost after its name was claimed",
-         lose,
-         {{"a", "new a"}, {"sub/b", "new sub/b"}, {"made/d", "new made/d"}},
-         false,
-         true,
-         3},
+        {"nothing", [](const fs::path &) {}, kNew},
+        // The set is committed and cannot be finished: nothing goes back.
+        {"a new file lost", lose, restNew, "cの新しい内容", restNew},
+        // Its name claimed on a stick without links: the claim goes.
+        {"a new file lost after its name was claimed", lose, restNew, "cの新しい内容", restNew,
+         true, 3},
         {"a file saved by another program since",
          [](const fs::path &root) { WriteFileBytes(root / "a", "other"); },
          {{"a", "other"}, {"sub/b", "new sub/b"}, {"made/d", "new made/d"}},
-         true},
+         "aがその後で他で保存された",
+         {{"a", "other"}, {"sub/b", "new sub/b"}, {"made/d", "new made/d"}}},
         {"a file made a link to another folder",
          [&](const fs::path &root) {
              fs::remove(root / "a");
              fs::create_symlink(outside, root / "a");
          },
          {{"a", "kept"}, {"sub/b", "new sub/b"}, {"made/d", "new made/d"}},
-         true},
+         "aがその後で他で保存された",
+         {{"a", "kept"}, {"sub/b", "new sub/b"}, {"made/d", "new made/d"}}},
         {"a record of another machine on a local disk",
          [](const fs::path &root) {
              CommitRecord record;
              ASSERT_EQ(CommitRecord::Parse(ReadFileBytes(root / kRecord), record),
                        CommitRecord::Reading::Whole);
-             record.machine = "0123456789abcdef0123456789abcdef";
+             record.writer.machine = "0123456789abcdef0123456789abcdef";
+             record.writer.boot = "0123456789abcdef0123456789abcdef";
              WriteFileBytes(root / kRecord, record.Bytes());
          },
-         kNew, false},
+         kNew},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,22 +277,21 @@ TEST_F(InterruptedCommitTest, ASetIsFinishedOrUndoneByWhatTheDiskHolds) {
         nextRun(root());
         EXPECT_EQ(visible(root()), c.after);
         EXPECT_EQ(ReadFileBytes(outside), "kept");
-        EXPECT_EQ(fs::exists(fs::symlink_status(root() / kRecord)), c.recordStays);
-        if (!c.recordStays) {
+        EXPECT_EQ(fs::exists(fs::symlink_status(root() / kRecord)), c.refusal != nullptr);
+        if (c.refusal == nullptr) {
             EXPECT_EQ(files(root()), visible(root())) << "hidden files left";
             continue;
         }
-        // The file not yet in place is refused, with the file that stands in the way.
+        // The file not yet in place is refused, with what stands in the way and the way out.
         CFileException refusal;
         EXPECT_EQ(readBack(root() / "c", &refusal), "");
         EXPECT_EQ(refusal.m_nInterruptedSave, CFileException::interruptedMember);
-        EXPECT_GE(refusal.GetErrorMessage().Find(CString("aがその後で他で保存された")), 0)
-            << refusal.GetErrorMessage().Bytes();
-        // Once that is moved away, the folder is put back, as a's new contents are lost.
-        fs::rename(root() / "a", m_dir / "moved away");
+        const CString message = refusal.GetErrorMessage();
+        EXPECT_GE(message.Find(CString(c.refusal)), 0) << message.Bytes();
+        EXPECT_GE(message.Find(at(root() / kRecord) + "を削除"), 0) << message.Bytes();
+        fs::remove(root() / kRecord);
         nextRun(root());
-        EXPECT_EQ(files(root()),
-                  (Snapshot{{"a", "old a"}, {"sub/b", "new sub/b"}, {"made/d", "new made/d"}}));
+        EXPECT_EQ(files(root()), c.asTheyStand);
     }
 }
 
@@ -374,7 +373,7 @@ TEST_F(InterruptedCommitTest, AnotherUsersRecordIsNeitherObeyedNorRemoved) {
     // A record of the colleague's that would put planted contents over the file named.
     const auto plant = [&](const std::string &target, const std::string &bytes) {
         return asColleague([&] {
-            const std::string temporary = FileReplacement::HiddenName('t');
+            const std::string temporary = FileReplacement::HiddenName('t', target);
             WriteFileBytes(shared / temporary, "planted");
             CommitRecord record;
             record.setId = std::string(32, 'a');
@@ -403,6 +402,7 @@ TEST_F(InterruptedCommitTest, AnotherUsersRecordIsNeitherObeyedNorRemoved) {
              return plant("link.sim", "");
          },
          false},
+        // Its files cannot be known: the one its hidden file belongs to is held.
         {"a record larger than memory",
          [&] {
              return plant("thesis.sim", "") == 0 &&
@@ -410,7 +410,7 @@ TEST_F(InterruptedCommitTest, AnotherUsersRecordIsNeitherObeyedNorRemoved) {
                         ? 0
                         : 1;
          },
-         false},
+         true},
         {"a save of the colleague's cut short",
          [&] {
              return asColleague([&] {
@@ -689,17 +689,18 @@ TEST_F(InterruptedCommitTest, AnotherMachinesSetOnAShareWaitsUntilItIsADayOld) {
         CommitRecord record;
         ASSERT_EQ(CommitRecord::Parse(ReadFileBytes(c.folder / kRecord), record),
                   CommitRecord::Reading::Whole);
-        record.machine = "another machine";
-        record.host = "field-laptop";
-        if (c.dayOld)
-            record.written -= FileReplacement::ABANDONED_AFTER + 1000000000;
+        record.writer.machine = "another machine";
+        record.writer.boot = "0123456789abcdef0123456789abcdef";
+        record.writer.host = "field-laptop";
         WriteFileBytes(c.folder / kRecord, record.Bytes());
         const fs::path unfinished = c.folder / ".~zt00000000writingit0";
         WriteFileBytes(unfinished, "being written");
+        // As the share stamped them when they were last written.
         if (c.dayOld) {
             const struct timespec times[2] = {{::time(nullptr) - 2 * 86400, 0},
                                               {::time(nullptr) - 2 * 86400, 0}};
-            ASSERT_EQ(::utimensat(AT_FDCWD, unfinished.c_str(), times, 0), 0);
+            for (const fs::path &file : {c.folder / kRecord, unfinished})
+                ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
         }
         CFileException refusal;
         const std::string read = readBack(c.folder / "a", &refusal);
