@@ -149,9 +149,11 @@ void CommitRecord::AppendTo(std::string &bytes) const {
     addField(bytes, home);
     addField(bytes, homePath);
     addNumber(bytes, others.size());
-    for (const auto &[relative, absolute] : others) {
-        addField(bytes, relative);
-        addField(bytes, absolute);
+    for (const Other &other : others) {
+        addField(bytes, other.relative);
+        addField(bytes, other.absolute);
+        addNumber(bytes, other.device);
+        addNumber(bytes, other.inode);
     }
     addNumber(bytes, entries.size());
     for (const Entry &entry : entries) {
@@ -182,8 +184,8 @@ std::size_t CommitRecord::Room() const {
                        writer.boot.size() + writer.user.size() + writer.host.size() +
                        2 * kChecksumField + 2 + kLengthDigits + 1 + setId.size() + home.size() +
                        homePath.size() + sizeof kEnd + 16 * 24;
-    for (const auto &[relative, absolute] : others)
-        room += relative.size() + absolute.size() + 2;
+    for (const Other &other : others)
+        room += other.relative.size() + other.absolute.size() + 2 + 2 * 24;
     for (const Entry &entry : entries)
         room += entry.target.size() + entry.temporary.size() + 2 * 64 + 4 * 24;
     return room;
@@ -283,10 +285,11 @@ CommitRecord::Reading CommitRecord::Parse(std::string_view bytes, CommitRecord &
         (record.IsHome() ? count + 1 != record.folderCount : count != 0))
         return Reading::Damaged;
     for (std::size_t i = 0; i < count; ++i) {
-        std::string relative, absolute;
-        if (!body.text(relative, kLongestPath) || !body.text(absolute, kLongestPath))
+        Other other;
+        if (!body.text(other.relative, kLongestPath) || !body.text(other.absolute, kLongestPath) ||
+            !body.number(other.device) || !body.number(other.inode))
             return Reading::Damaged;
-        record.others.emplace_back(std::move(relative), std::move(absolute));
+        record.others.push_back(std::move(other));
     }
     if (!body.number(count))
         return Reading::Damaged;

@@ -55,8 +55,16 @@ class CommitRecord {
     std::string home;
     std::string homePath;
     // In the home's record: the set's other folders (index 1 on), each relative to the home
-    // and absolute.
-    std::vector<std::pair<std::string, std::string>> others;
+    // and absolute, with the device and inode numbers it had, to tell it from another folder
+    // found at its place (a stick's mount point while it is out).
+    struct Other {
+        std::string relative;
+        std::string absolute;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        bool operator==(const Other &) const = default;
+    };
+    std::vector<Other> others;
     std::vector<Entry> entries;
 
     bool IsHome() const { return index == 0; }

@@ -355,9 +355,11 @@ Outcome recover(int dir, const CommitRecord &record, uid_t writer, bool committe
 }
 
 // Calls look with each folder the two places name that can be reached (a relative one from
-// dir, an absolute one), until it answers true; whether any could be reached.
+// dir, an absolute one), until it answers true; whether any could be reached. Where identity
+// is given, a folder of other device and inode numbers counts as not reached.
 template <typename Look>
-bool visit(int dir, const std::string &relative, const std::string &absolute, Look look) {
+bool visit(int dir, const std::string &relative, const std::string &absolute, Look look,
+           const CommitRecord::Other *identity = nullptr) {
     bool reached = false;
     for (const std::string *place : {&relative, &absolute}) {
         if (place->empty())
@@ -366,6 +368,11 @@ bool visit(int dir, const std::string &relative, const std::string &absolute, Lo
         if (fd < 0)
             continue;
         const Descriptor folder(fd);
+        struct stat st {};
+        if (identity != nullptr &&
+            (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_dev) != identity->device ||
+             static_cast<std::uint64_t>(st.st_ino) != identity->inode))
+            continue;
         reached = true;
         if (look(fd))
             break;
@@ -401,26 +408,28 @@ Home consultHome(int dir, const CommitRecord &record, uid_t owner) {
     return reached ? answer : Home::Unreachable;
 }
 
-// Whether a folder of the home's set other than the one of index settled may still hold a
-// whole record of the set, which asks the home: one that cannot be reached, or holds at the
-// record's name what cannot be read (a live commit's record, a file this user may not read),
-// may. A record cut short or damaged never asks.
+// Whether a folder of the home's set may still hold a whole record of the set, which asks the
+// home: one that cannot be reached (also where another folder stands at its place), or holds at
+// the record's name what cannot be read (a live commit's record, a file this user may not read),
+// may. A record cut short or damaged never asks. The folder of index settled has just settled,
+// unless a folder found at its place still holds the set's record (it was a copy that settled).
 bool othersRemain(int home, const CommitRecord &record, std::uint32_t settled) {
     for (std::size_t i = 0; i < record.others.size(); ++i) {
-        if (i + 1 == settled)
-            continue;
+        const CommitRecord::Other &other = record.others[i];
         bool holds = false;
-        const bool reached =
-            visit(home, record.others[i].first, record.others[i].second, [&](int other) {
-                const Opened r = openRecord(other, kName, false);
+        const bool reached = visit(
+            home, other.relative, other.absolute,
+            [&](int folder) {
+                const Opened r = openRecord(folder, kName, false);
                 if (r.kind == Opened::Missing ||
                     (r.kind == Opened::Read &&
                      (r.reading != CommitRecord::Reading::Whole || r.record.setId != record.setId)))
                     return false;
                 holds = true;
                 return true;
-            });
-        if (!reached || holds)
+            },
+            &other);
+        if (holds || (!reached && i + 1 != settled))
             return true;
     }
     return false;
@@ -613,11 +622,14 @@ Verdict settleOnce(int dir, const std::string *path, bool &again, Stamp &stamp) 
     case Outcome::Undone:
         break;
     }
-    if (record.IsHome() && othersRemain(dir, record, 0)) {
-        // The set's other folders may still ask: the record waits for them under the set's name.
-        ::renameat(dir, kName, dir, CommitRecord::SetFileName(record.setId).c_str());
-    } else {
-        ::unlinkat(dir, kName, 0);
+    // The set's other folders may still ask: the home's record waits for them under the set's
+    // name.
+    const bool waits = record.IsHome() && othersRemain(dir, record, 0);
+    if ((waits ? ::renameat(dir, kName, dir, CommitRecord::SetFileName(record.setId).c_str())
+               : ::unlinkat(dir, kName, 0)) != 0) {
+        verdict.reason = Reason::Failed;
+        verdict.error = errno;
+        return verdict;
     }
     FileReplacement::SyncFolder(dir);
     if (!record.IsHome())
@@ -652,6 +664,7 @@ Verdict settle(int dir, const std::string *path, bool wait) {
         for (int changes = 0;; ++changes) {
             bool again = false;
             const Verdict verdict = settleOnce(dir, path, again, stamp);
+
             if (!again)
                 return verdict;
             if (monotonic() - start >= kLiveWait)

@@ -298,7 +298,9 @@ void PendingFiles::commitSet() {
             CommitRecord &record = group.record;
             if (g == 0) {
                 for (std::size_t other = 1; other < places.size(); ++other)
-                    record.others.emplace_back(relative(places[other], places[0]), places[other]);
+                    record.others.push_back({relative(places[other], places[0]), places[other],
+                                             plan.groups[other].folder->Identity().first,
+                                             plan.groups[other].folder->Identity().second});
             } else {
                 record.home = relative(places[0], places[g]);
                 record.homePath = places[0];

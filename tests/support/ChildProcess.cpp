@@ -25,6 +25,15 @@ int waitFor(pid_t pid) {
     return ending(status);
 }
 
+// The child's answer; an exception ends it as false would, never back in the caller's code.
+int answer(const std::function<bool()> &action) noexcept {
+    try {
+        return action() ? 0 : 1;
+    } catch (...) {
+        return 1;
+    }
+}
+
 [[noreturn]] void run(const std::function<bool()> &action, const ChildOptions &options) {
     if (options.otherUser && (::setgroups(options.groups.size(), options.groups.data()) != 0 ||
                               ::setgid(options.gid) != 0 || ::setuid(options.uid) != 0))
@@ -35,7 +44,7 @@ int waitFor(pid_t pid) {
         // The namespace takes the next child, as its process 1.
         const pid_t inside = ::fork();
         if (inside == 0)
-            ::_exit(action() ? 0 : 1);
+            ::_exit(answer(action));
         const int end = inside < 0 ? 2 : waitFor(inside);
         // Ended as that process ended.
         if (end > 128) {
@@ -44,7 +53,7 @@ int waitFor(pid_t pid) {
         }
         ::_exit(end);
     }
-    ::_exit(action() ? 0 : 1);
+    ::_exit(answer(action));
 }
 
 } // namespace

@@ -32,8 +32,8 @@ std::string output(const std::string &command) {
 
 } // namespace
 
-FuseVolume::FuseVolume(const fs::path &dir, Kind kind)
-    : m_kind(kind), m_dir(dir), m_root(dir / "stick") {
+FuseVolume::FuseVolume(const fs::path &dir, Kind kind, const std::string &options)
+    : m_kind(kind), m_options(options), m_dir(dir), m_root(dir / "stick") {
     if (::geteuid() != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0) {
         reason = "mounting through FUSE takes root and /dev/fuse";
         return;
@@ -69,9 +69,21 @@ bool FuseVolume::mount() {
     case ExFat:
         return run("mount.exfat-fuse " + m_loop + " " + m_root.string());
     case Share:
-        return run("bindfs " + (m_dir / "shared").string() + " " + m_root.string());
+        return run("bindfs " + m_options + " " + (m_dir / "shared").string() + " " +
+                   m_root.string());
     }
     return false;
+}
+
+fs::path FuseVolume::MountSecond(const std::string &name, const std::string &options) {
+    if (!ready || m_kind != Share || !m_second.empty())
+        return {};
+    const fs::path second = m_dir / name;
+    fs::create_directories(second);
+    if (!run("bindfs " + options + " " + (m_dir / "shared").string() + " " + second.string()))
+        return {};
+    m_second = second;
+    return m_second;
 }
 
 bool FuseVolume::unmount() {
@@ -80,8 +92,17 @@ bool FuseVolume::unmount() {
     return ::umount2(m_root.c_str(), MNT_DETACH) == 0;
 }
 
-bool FuseVolume::MountAgainAt(const std::string &name) {
+bool FuseVolume::MountAgainAt(const std::string &name) { return TakeOut() && PutBackAt(name); }
+
+bool FuseVolume::TakeOut() {
     if (!ready || !unmount())
+        return false;
+    ready = false;
+    return true;
+}
+
+bool FuseVolume::PutBackAt(const std::string &name) {
+    if (ready)
         return false;
     m_root = m_dir / name;
     fs::create_directories(m_root);
@@ -90,6 +111,8 @@ bool FuseVolume::MountAgainAt(const std::string &name) {
 }
 
 FuseVolume::~FuseVolume() {
+    if (!m_second.empty() && !run("fusermount -u " + m_second.string()))
+        ::umount2(m_second.c_str(), MNT_DETACH);
     if (ready)
         unmount();
     if (!m_loop.empty())

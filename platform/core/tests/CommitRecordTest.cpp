@@ -38,7 +38,8 @@ CommitRecord homeRecord() {
     record.writer.host = "field-laptop";
     record.written = 1797136451027377790;
     record.committed = true;
-    record.others = {{"5339", "/media/stick/edx/5339"}, {"../logs", "/media/stick/logs"}};
+    record.others = {{"5339", "/media/stick/edx/5339", 2065, 131},
+                     {"../logs", "/media/stick/logs", 2065, 12}};
     record.entries = {entry("5339.edx"), entry("5340.edx")};
     record.entries[1].backup.clear();
     record.entries[1].noReplace = true;
