@@ -436,6 +436,23 @@ TEST_F(InterruptedCommitTest, TheRecordsAndTheirRemovalReachTheDiskAroundTheRena
                 lastRemoval = i;
         EXPECT_GE(between(sync, lastRemoval, end), 0);
     }
+    // The first folder's record is on the disk before every other's, and says the set is
+    // committed once they are; the others' records go, and that reaches the disk, before it goes.
+    const std::string home = "fsync " + (root() / kRecord).string();
+    const long homeWritten = between(home, -1, firstRename);
+    long homeMarked = homeWritten;
+    for (long i = homeWritten + 1; i < firstRename; ++i)
+        if (traced[static_cast<std::size_t>(i)] == home)
+            homeMarked = i;
+    const long homeRemoved = between("unlink " + (root() / kRecord).string(), lastRename, end);
+    for (const fs::path &folder : {root() / "sub", root() / "made"}) {
+        SCOPED_TRACE(folder.string());
+        const long written = between("fsync " + (folder / kRecord).string(), -1, firstRename);
+        EXPECT_GT(written, homeWritten);
+        EXPECT_LT(written, homeMarked);
+        const long removed = between("unlink " + (folder / kRecord).string(), lastRename, end);
+        EXPECT_GE(between("fsync " + folder.string(), removed, homeRemoved), 0);
+    }
     EXPECT_EQ(files(root()), kNew);
 }
 

@@ -473,6 +473,55 @@ TEST_F(SafeRecoveryTest, AStuckRecordHoldsOnlyWhatItMustAndSaysHowToClearIt) {
     }
 }
 
+TEST_F(SafeRecoveryTest, ASaveOfAFileAStuckSetHoldsIsRefused) {
+    if (!testsupport::MayUseNamespaces())
+        GTEST_SKIP() << "acting as another user takes root";
+    const fs::path shared = m_dir / "group";
+    // A colleague's set, killed half way; a is new, c is not yet.
+    const auto colleaguesSet = [&] {
+        return asColleague([&] {
+            return killedAt(
+                2, false, [&] { commitSet(shared); }, true);
+        });
+    };
+    struct Case {
+        const char *what;
+        bool stuckFirst; // the set stuck before the save starts, else while it is written
+    };
+    const Case cases[] = {{"when the save starts", true}, {"while the file is written", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(shared);
+        oldSet(shared);
+        for (const char *name : {"", "sub"})
+            ASSERT_EQ(::chmod((shared / name).c_str(), 0777), 0);
+        for (const char *name : {"a", "sub/b"})
+            ASSERT_EQ(::chmod((shared / name).c_str(), 0666), 0);
+        if (c.stuckFirst)
+            ASSERT_EQ(colleaguesSet(), 0);
+        CFile file;
+        CFileException error;
+        const bool opened = file.Open(at(shared / "a"), CFile::modeCreate | CFile::modeWrite, &error);
+        if (c.stuckFirst) {
+            // Refused before anything is written.
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(error.m_nInterruptedSave, CFileException::interruptedMember);
+            continue;
+        }
+        ASSERT_TRUE(opened);
+        file.Write("mine", 4);
+        ASSERT_EQ(colleaguesSet(), 0);
+        const std::string stuck = ReadFileBytes(shared / "a");
+        try {
+            file.Close();
+            ADD_FAILURE() << "saved into a stuck set";
+        } catch (const CFileException &e) {
+            EXPECT_EQ(e.m_nInterruptedSave, CFileException::interruptedMember);
+        }
+        EXPECT_EQ(ReadFileBytes(shared / "a"), stuck);
+    }
+}
+
 TEST_F(SafeRecoveryTest, NoOldFileIsLostAndNoSplitSetIsRead) {
     struct Case {
         const char *what;
@@ -609,8 +658,9 @@ TEST_F(SafeRecoveryTest, AWholeSetIsReadFromReadOnlyMedia) {
 }
 
 TEST_F(SafeRecoveryTest, AnotherCommitsEndIsSeenAtOnceThroughAShareThatCaches) {
+    // It keeps what it saw for longer than any wait for a live save.
     testsupport::FuseVolume share(m_dir, testsupport::FuseVolume::Share,
-                                  "-o entry_timeout=5,attr_timeout=5");
+                                  "-o entry_timeout=30,attr_timeout=30");
     if (!share.ready)
         GTEST_SKIP() << share.reason;
     // Another computer commits into the folder; this one saw its record while it did.
