@@ -83,6 +83,9 @@ CString CFileException::causeMessage() const {
     if (m_nInterruptedSave == interruptedBeside)
         return withName("フォルダに途中で止まったほかの保存があるため、%sを保存できません。",
                         "フォルダに途中で止まったほかの保存があるため、保存できません。");
+    if (m_nInterruptedSave == interruptedName)
+        return withName("フォルダの保存の記録の名前がふさがっているため、%sを保存できません。",
+                        "フォルダの保存の記録の名前がふさがっているため、保存できません。");
     // A file that must not be replaced: said as such, not as a refused access.
     if (m_cause == accessDenied && m_lOsError == EEXIST)
         return withName("%sは既にあるため書き込めません。", "同じ名前のファイルが既にあります。");

@@ -48,8 +48,9 @@ class CFileException : public CException {
     // synchronisation of its folder).
     bool m_bInPlace = false;
     // A save cut short that this process may not finish holds the file (interruptedMember) or
-    // its folder (interruptedBeside); m_strDetail says where and why.
-    enum { interruptedNone, interruptedMember, interruptedBeside };
+    // its folder (interruptedBeside), or what stands at the name of the folder's record is none
+    // (interruptedName); m_strDetail says where, why and what the user can do.
+    enum { interruptedNone, interruptedMember, interruptedBeside, interruptedName };
     int m_nInterruptedSave = interruptedNone;
     // Lines the message ends with (what a rollback left as another program saved it).
     CString m_strDetail;

@@ -749,8 +749,10 @@ CFileException Refusal(const Verdict &verdict, const CString &file, const std::s
     if (verdict.state != State::Blocked)
         return CFileException(CFileException::sharingViolation, EBUSY, file);
     CFileException error(CFileException::sharingViolation, EAGAIN, file);
-    error.m_nInterruptedSave =
-        verdict.Holds(name) ? CFileException::interruptedMember : CFileException::interruptedBeside;
+    error.m_nInterruptedSave = verdict.Holds(name) ? CFileException::interruptedMember
+                               : verdict.reason == Reason::NotRecord
+                                   ? CFileException::interruptedName
+                                   : CFileException::interruptedBeside;
     const CString record = Path::FromNative(FileReplacement::Within(folder, kName));
     const auto native = [](const std::string &text) { return Path::FromNative(text); };
     CString detail;

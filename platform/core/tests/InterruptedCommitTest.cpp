@@ -498,6 +498,44 @@ TEST_P(StickCrashTest, NewFilesAreKnownByTheirContentsWhereverTheStickComesBack)
     }
 }
 
+TEST_P(StickCrashTest, ARecordCutShortByAPowerCutRefusesTheSticksFilesUntilCleared) {
+    testsupport::FuseVolume stick(m_dir, GetParam());
+    if (!stick.ready)
+        GTEST_SKIP() << stick.reason;
+    commitOnStick(stick.root(), "OLD! ");
+    ASSERT_EQ(RunInChild([&] {
+                  Faults faults;
+                  faults.FailAt(Faults::Rename, 2, 0, [] { ::kill(::getpid(), SIGKILL); });
+                  commitOnStick(stick.root(), "RUNB ");
+                  return true;
+              }),
+              kKilled);
+    // As a power cut leaves it on a disk that did not keep the order of its writes: the
+    // record's end lost, of a boot that is gone, while a rename reached the disk.
+    CommitRecord record;
+    ASSERT_EQ(CommitRecord::Parse(ReadFileBytes(stick.root() / kRecord), record),
+              CommitRecord::Reading::Whole);
+    record.writer.boot = "0123456789abcdef0123456789abcdef";
+    const std::string bytes = record.Bytes();
+    WriteFileBytes(stick.root() / kRecord, bytes.substr(0, bytes.size() * 2 / 3));
+    const Snapshot mixed = files(stick.root());
+    EXPECT_EQ(RunInChild([&] {
+                  CFileException refusal;
+                  list(stick.root());
+                  return readBack(stick.root() / "z.edx", &refusal).empty() &&
+                         refusal.GetErrorMessage().Find(
+                             ((stick.root() / kRecord).string() + "を削除").c_str()) >= 0;
+              }),
+              0);
+    EXPECT_EQ(files(stick.root()), mixed);
+    // Cleared as the message says: the files as they stand.
+    fs::remove(stick.root() / kRecord);
+    EXPECT_EQ(RunInChild([&] { return writeInto(stick.root()); }), 0);
+    EXPECT_EQ(
+        files(stick.root()),
+        (Snapshot{{"x.edx", "RUNB x.edx"}, {"y.edx", "OLD! y.edx"}, {"z.edx", "OLD! z.edx"}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sticks, StickCrashTest,
                          ::testing::Values(testsupport::FuseVolume::Fat,
                                            testsupport::FuseVolume::ExFat),

@@ -5,6 +5,7 @@
 #include "platform/core/tests/InterruptedCommitFixture.h"
 
 #include "platform/core/FolderJournal.h"
+#include "platform/core/Prompt.h"
 #include "platform/core/WriterIdentity.h"
 
 #include <atomic>
@@ -449,23 +450,24 @@ TEST_F(SafeRecoveryTest, AStuckRecordHoldsOnlyWhatItMustAndSaysHowToClearIt) {
         ASSERT_EQ(c.leave(), 0);
         // Another member of the group: the folder's other files are read and saved, alone;
         // the set's files and every save of several files are refused, with the way out.
-        EXPECT_EQ(asUser(2003,
-                         [&] {
-                             CFileException read, single, pair;
-                             const bool others = readBack(shared / "thesis.sim") == "thesis" &&
-                                                 tryWrite(shared / "notes.txt", "notes") &&
-                                                 tryWrite(shared / "thesis.sim", "thesis 2");
-                             const bool held = readBack(shared / "a", &read).empty() &&
-                                               !tryWrite(shared / "a", "mine", &single);
-                             const bool pairRefused =
-                                 !tryWritePair(shared, &pair) &&
-                                 pair.m_nInterruptedSave == CFileException::interruptedBeside &&
-                                 says(pair, wayOut(shared));
-                             return others && pairRefused && held == c.setHeld &&
-                                    (!held ||
-                                     (says(read, "利用者2002") && says(single, wayOut(shared))));
-                         }),
-                  0);
+        EXPECT_EQ(
+            asUser(2003,
+                   [&] {
+                       CFileException read, single, pair;
+                       const bool others = readBack(shared / "thesis.sim") == "thesis" &&
+                                           tryWrite(shared / "notes.txt", "notes") &&
+                                           tryWrite(shared / "thesis.sim", "thesis 2");
+                       const bool held = readBack(shared / "a", &read).empty() &&
+                                         !tryWrite(shared / "a", "mine", &single);
+                       const bool pairRefused = !tryWritePair(shared, &pair) &&
+                                                pair.m_nInterruptedSave ==
+                                                    (c.setHeld ? CFileException::interruptedBeside
+                                                               : CFileException::interruptedName) &&
+                                                says(pair, wayOut(shared));
+                       return others && pairRefused && held == c.setHeld &&
+                              (!held || (says(read, "利用者2002") && says(single, wayOut(shared))));
+                   }),
+            0);
         EXPECT_EQ(ReadFileBytes(shared / "thesis.sim"), "thesis 2");
         // Removed as the message says, the files are used as they stand.
         fs::remove(shared / kRecord);
@@ -501,7 +503,8 @@ TEST_F(SafeRecoveryTest, ASaveOfAFileAStuckSetHoldsIsRefused) {
             ASSERT_EQ(colleaguesSet(), 0);
         CFile file;
         CFileException error;
-        const bool opened = file.Open(at(shared / "a"), CFile::modeCreate | CFile::modeWrite, &error);
+        const bool opened =
+            file.Open(at(shared / "a"), CFile::modeCreate | CFile::modeWrite, &error);
         if (c.stuckFirst) {
             // Refused before anything is written.
             EXPECT_FALSE(opened);
@@ -682,6 +685,63 @@ TEST_F(SafeRecoveryTest, AnotherCommitsEndIsSeenAtOnceThroughAShareThatCaches) {
     EXPECT_FALSE(fs::exists(theirs / kRecord));
     ::usleep(100000);
     EXPECT_EQ(RunInChild([&] { return readBack(share.root() / "a") == "new a"; }), 0);
+}
+
+TEST_F(SafeRecoveryTest, AWaitForALiveSaveOfMoreThanASecondGoesThroughTheWaitWindow) {
+    struct Case {
+        const char *what;
+        bool cancel; // the user presses キャンセル
+    };
+    const Case cases[] = {{"waited for", false}, {"cancelled", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        oldSet(root());
+        int pipes[2];
+        ASSERT_EQ(::pipe(pipes), 0);
+        // A save that stays half way for two seconds.
+        testsupport::Child writer([&] {
+            Faults faults;
+            faults.FailAt(Faults::Rename, 1, 0, [&] {
+                (void)!::write(pipes[1], "x", 1);
+                ::sleep(2);
+            });
+            commitSet(root());
+            return true;
+        });
+        pollfd ready{pipes[0], POLLIN, 0};
+        ASSERT_EQ(::poll(&ready, 1, 30000), 1);
+        int shown = 0;
+        int polls = 0;
+        CString text;
+        const WaitHandler before = SetWaitHandler([&](const CString &what, const auto &done) {
+            ++shown;
+            text = what;
+            for (;; ::usleep(20000)) {
+                if (c.cancel)
+                    return false;
+                ++polls;
+                if (done())
+                    return true;
+            }
+        });
+        CFileException refusal;
+        const std::string read = readBack(root() / "a", &refusal);
+        SetWaitHandler(before);
+        EXPECT_EQ(shown, 1);
+        EXPECT_GE(text.Find(root().string().c_str()), 0) << text.Bytes();
+        if (c.cancel) {
+            // Said to be in use: the save goes on.
+            EXPECT_EQ(read, "");
+            EXPECT_EQ(refusal.m_lOsError, EBUSY);
+        } else {
+            EXPECT_EQ(read, "new a");
+            EXPECT_GE(polls, 2);
+        }
+        EXPECT_EQ(writer.Wait(), 0);
+        EXPECT_EQ(files(root()), kNew);
+        ::close(pipes[0]);
+        ::close(pipes[1]);
+    }
 }
 
 TEST_F(SafeRecoveryTest, AHiddenFileGoesOnlyOnceItsWriterHasEnded) {
