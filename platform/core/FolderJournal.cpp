@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
-#include <pwd.h>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -492,16 +492,11 @@ Verdict tagged(int dir, Reason reason) {
     return verdict;
 }
 
-// Who wrote a record: the user it names, else its file's owner, as the system spells it.
+// Who wrote a record: the user it names, else its file's owner.
 std::string userOf(const Opened &r) {
     if (r.writerKnown && !r.record.writer.user.empty())
         return r.record.writer.user;
-    struct passwd entry {};
-    struct passwd *found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(r.st.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
-        return found->pw_name;
-    return std::to_string(r.st.st_uid);
+    return WriterIdentity::UserName(r.st.st_uid);
 }
 
 // One look at the folder's record: Clean when there is none (or none any longer), a verdict

@@ -54,15 +54,6 @@ std::uint64_t namespaceOfPids() {
     return ::stat("/proc/self/ns/pid", &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
 }
 
-std::string userName(uid_t uid) {
-    struct passwd entry {};
-    struct passwd *found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
-        return found->pw_name;
-    return std::to_string(uid);
-}
-
 } // namespace
 
 WriterIdentity WriterIdentity::Self() {
@@ -78,7 +69,7 @@ WriterIdentity WriterIdentity::Self() {
         self.pid = static_cast<std::uint64_t>(pid);
         self.start = startOf("self");
         self.uid = ::geteuid();
-        self.user = userName(self.uid);
+        self.user = UserName(self.uid);
         self.host = FileReplacement::HostName();
         owner = pid;
     }
@@ -98,8 +89,11 @@ WriterIdentity::Life WriterIdentity::LifeOf(const std::string &tag, std::uint64_
                                                                            : Life::Ended;
 }
 
-bool WriterIdentity::IsSelf() const {
-    const WriterIdentity self = Self();
-    return !boot.empty() && boot == self.boot && pidNamespace == self.pidNamespace &&
-           pid == self.pid && start == self.start;
+std::string WriterIdentity::UserName(std::uint32_t uid) {
+    struct passwd entry {};
+    struct passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
+        return found->pw_name;
+    return std::to_string(uid);
 }

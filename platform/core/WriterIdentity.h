@@ -29,7 +29,6 @@ struct WriterIdentity {
     };
     // Whether the process of the boot and namespace (as Tag gives them), pid and start runs.
     static Life LifeOf(const std::string &tag, std::uint64_t pid, std::uint64_t start);
-    Life LifeOfProcess() const { return LifeOf(Tag(boot, pidNamespace), pid, start); }
-    // Whether it is this process.
-    bool IsSelf() const;
+    // The user name of a uid as the system spells it, else its number.
+    static std::string UserName(std::uint32_t uid);
 };

@@ -499,8 +499,9 @@ TEST_F(SafeRecoveryTest, ASaveOfAFileAStuckSetHoldsIsRefused) {
             ASSERT_EQ(::chmod((shared / name).c_str(), 0777), 0);
         for (const char *name : {"a", "sub/b"})
             ASSERT_EQ(::chmod((shared / name).c_str(), 0666), 0);
-        if (c.stuckFirst)
+        if (c.stuckFirst) {
             ASSERT_EQ(colleaguesSet(), 0);
+        }
         CFile file;
         CFileException error;
         const bool opened =
