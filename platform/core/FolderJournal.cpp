@@ -161,11 +161,14 @@ Opened openRecord(int dir, const std::string &name, bool write) {
 // What is known of a writer that holds no lock seen here.
 enum class Life { Live, Ended, MayLive };
 
-// A writer this boot can see lives while its process runs (this process holds no lock it
-// dropped); one elsewhere shows by its lock where the file system keeps locks for all, else it
-// may live until the file has not been written for a day by the file system's clock.
+// A writer that holds no lock seen here: where the disk keeps locks for all, it has ended; where
+// it does not (a share, or another mount of it), one this boot can see lives while its process
+// runs (this process holds no lock it dropped), and one elsewhere may live until the file has not
+// been written for a day by the file system's clock.
 Life lifeOf(int dir, bool identified, const std::string &tag, std::uint64_t pid,
             std::uint64_t start, bool locks, const struct stat &st, Stamp &stamp) {
+    if (locks && !FileReplacement::LocksStayOnThisMachine(dir))
+        return Life::Ended;
     if (identified) {
         switch (WriterIdentity::LifeOf(tag, pid, start)) {
         case WriterIdentity::Life::Alive:
@@ -176,8 +179,6 @@ Life lifeOf(int dir, bool identified, const std::string &tag, std::uint64_t pid,
             break;
         }
     }
-    if (locks && !FileReplacement::LocksStayOnThisMachine(dir))
-        return Life::Ended;
     return stamp.Age(st) < FileReplacement::ABANDONED_AFTER ? Life::MayLive : Life::Ended;
 }
 
