@@ -371,8 +371,8 @@ void PendingFiles::commitSet() {
         throw;
     }
 
-    // The old files are kept aside before anything is put in place; where the disk has no
-    // links, their contents are recorded instead.
+    // The old files are kept aside (where the disk has links), and their contents recorded by
+    // digest, before anything is put in place.
     for (std::size_t i = 0; i < count; ++i) {
         const AsideFile &file = m_files[i];
         CommitRecord::Entry &entry = plan.groups[plan.groupOf[i]].record.entries[plan.entryOf[i]];
