@@ -449,26 +449,36 @@ void removeWaitingHome(int dir, const std::string &name, uid_t owner, std::uint3
     }
 }
 
+// The names of a folder's entries (a descriptor, O_PATH will do) that are hidden files of ours
+// or records waiting under a set's name.
+std::vector<std::string> hiddenNames(int dir) {
+    std::vector<std::string> names;
+    const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *listing = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (listing == nullptr) {
+        if (fd >= 0)
+            ::close(fd);
+        return names;
+    }
+    while (const dirent *entry = ::readdir(listing))
+        if (FileReplacement::HiddenKind(entry->d_name) != 0 ||
+            CommitRecord::IsSetFileName(entry->d_name))
+            names.emplace_back(entry->d_name);
+    ::closedir(listing);
+    return names;
+}
+
 // The letters of the targets that the hidden files in the folder belong to, but those of
 // writers that run (a save under way, this process's own).
 std::vector<std::string> hiddenTags(int dir) {
     std::vector<std::string> tags;
-    const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return tags;
-    DIR *listing = ::fdopendir(fd);
-    if (listing == nullptr) {
-        ::close(fd);
-        return tags;
-    }
-    while (const dirent *entry = ::readdir(listing)) {
+    for (const std::string &name : hiddenNames(dir)) {
         std::string tag, target;
         std::uint64_t pid = 0, start = 0;
-        if (FileReplacement::HiddenWriter(entry->d_name, tag, pid, start, target) &&
+        if (FileReplacement::HiddenWriter(name, tag, pid, start, target) &&
             WriterIdentity::LifeOf(tag, pid, start) != WriterIdentity::Life::Alive)
             tags.push_back(target);
     }
-    ::closedir(listing);
     return tags;
 }
 
@@ -692,20 +702,6 @@ Verdict settle(int dir, const std::string *path, bool wait) {
     return verdict;
 }
 
-// The names of a folder's entries that are hidden files of ours.
-std::vector<std::string> hiddenNames(const std::string &folder) {
-    std::vector<std::string> names;
-    DIR *listing = ::opendir(folder.c_str());
-    if (listing == nullptr)
-        return names;
-    while (const dirent *entry = ::readdir(listing))
-        if (FileReplacement::HiddenKind(entry->d_name) != 0 ||
-            CommitRecord::IsSetFileName(entry->d_name))
-            names.emplace_back(entry->d_name);
-    ::closedir(listing);
-    return names;
-}
-
 } // namespace
 
 bool Verdict::Holds(const std::string &name, bool writing) const {
@@ -880,12 +876,17 @@ void SweepOnce(const std::string &folder, const HeldFolder &held) {
         if (!swept.insert(held.Identity()).second)
             return;
     }
-    Sweep(folder, hiddenNames(folder));
+    Sweep(folder, hiddenNames(held.Descriptor()));
 }
 
 void Tidy(const std::string &folder) {
-    if (Settle(folder, false).state == State::Clean)
-        Sweep(folder, hiddenNames(folder));
+    if (Settle(folder, false).state != State::Clean)
+        return;
+    const int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    const Descriptor held(dir);
+    Sweep(folder, hiddenNames(dir));
 }
 
 std::unique_ptr<Held> Held::Acquire(const std::shared_ptr<HeldFolder> &folder, bool wait, int &err,

@@ -39,11 +39,10 @@ void commitPair(const fs::path &home, const fs::path &other, const std::string &
     pending.Commit();
 }
 
-bool tryWrite(const fs::path &file, const std::string &bytes, CFileException *error = nullptr) {
+// Whether save went through; where it did not, its error.
+bool attempt(const std::function<void()> &save, CFileException *error) {
     try {
-        CStdioFile out(at(file), CFile::modeCreate | CFile::modeWrite);
-        out.WriteString(bytes.c_str());
-        out.Close();
+        save();
         return true;
     } catch (const CFileException &e) {
         if (error)
@@ -52,22 +51,29 @@ bool tryWrite(const fs::path &file, const std::string &bytes, CFileException *er
     }
 }
 
+bool tryWrite(const fs::path &file, const std::string &bytes, CFileException *error = nullptr) {
+    return attempt(
+        [&] {
+            CStdioFile out(at(file), CFile::modeCreate | CFile::modeWrite);
+            out.WriteString(bytes.c_str());
+            out.Close();
+        },
+        error);
+}
+
 // Two files saved together.
 bool tryWritePair(const fs::path &folder, CFileException *error = nullptr) {
-    try {
-        PendingFiles pending;
-        for (const char *name : {"p.txt", "q.txt"}) {
-            CStdioFile out(at(folder / name), CFile::modeCreate | CFile::modeWrite);
-            out.WriteString(name);
-            out.Close(pending);
-        }
-        pending.Commit();
-        return true;
-    } catch (const CFileException &e) {
-        if (error)
-            *error = e;
-        return false;
-    }
+    return attempt(
+        [&] {
+            PendingFiles pending;
+            for (const char *name : {"p.txt", "q.txt"}) {
+                CStdioFile out(at(folder / name), CFile::modeCreate | CFile::modeWrite);
+                out.WriteString(name);
+                out.Close(pending);
+            }
+            pending.Commit();
+        },
+        error);
 }
 
 // Whether the message holds the words (literals are cp932 here; paths are ASCII).
@@ -325,14 +331,7 @@ TEST_F(SafeRecoveryTest, ALiveSaveIsLeftAloneThroughASecondMountOfItsFolder) {
         SCOPED_TRACE(c.what);
         for (const auto &entry : fs::directory_iterator(first))
             fs::remove_all(entry.path());
-        testsupport::Child writer([&]() -> bool {
-            try {
-                c.save();
-                return true;
-            } catch (const CFileException &) {
-                return false;
-            }
-        });
+        testsupport::Child writer([&] { return attempt(c.save, nullptr); });
         // Listed and read through the other mount meanwhile: the read waits for the end.
         testsupport::Child reader([&] {
             return whenHalfWay([&] {
