@@ -18,19 +18,21 @@ function(zentrova_use_qt target)
     target_compile_options(${target} PRIVATE -fexec-charset=CP932//TRANSLIT)
 endfunction()
 
-# zentrova_add_gtest(Name [QT] [XVFB] [WM] [SCREEN WxHxD] [SCALES s ...] SOURCES a.cpp ...
-#                   LINKS Lib ...)
+# zentrova_add_gtest(Name [QT] [XVFB] [WM] [SCREEN WxHxD] [SCALES s ...] [RUNS WxH@s ...]
+#                   SOURCES a.cpp ... LINKS Lib ...)
 # A GoogleTest executable registered with CTest; tests run in the binary's folder. With QT the
 # executable links QtTest and its tests run headless (offscreen platform). With XVFB as well,
 # the whole executable is one test that runs on a virtual X server (xvfb-run), in real windows,
-# on a screen of 1280x1024x24 or the one SCREEN gives; with WM under a window manager that keeps
-# a panel's room free (tests/support/window-manager.sh). SCALES makes it one test per desktop
-# scale (QT_SCALE_FACTOR), named Name.scale.
+# on a screen of 1280x1024x24 or the one SCREEN gives; with WM under a window manager
+# (tests/support/window-manager.sh). SCALES makes it one test per desktop scale
+# (QT_SCALE_FACTOR), named Name.scale. RUNS makes it one test per screen and scale instead,
+# named Name.WxH.s: a scale such as 1.75 is set by QT_SCALE_FACTOR, one such as 168dpi by the
+# X server's Xft.dpi, as a desktop's settings set it.
 function(zentrova_add_gtest name)
     if(NOT ZENTROVA_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "QT;XVFB;WM" "SCREEN" "SOURCES;LINKS;SCALES" ${ARGN})
+    cmake_parse_arguments(ARG "QT;XVFB;WM" "SCREEN" "SOURCES;LINKS;SCALES;RUNS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} ZentrovaTestSupport GTest::gtest GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
@@ -47,20 +49,36 @@ function(zentrova_add_gtest name)
         if(NOT ARG_SCREEN)
             set(ARG_SCREEN 1280x1024x24)
         endif()
-        set(command xvfb-run -a -s "-screen 0 ${ARG_SCREEN}")
-        if(ARG_WM)
-            list(APPEND command ${PROJECT_SOURCE_DIR}/tests/support/window-manager.sh)
+        set(runs)
+        foreach(run ${ARG_RUNS})
+            string(REPLACE "@" ";" parts ${run})
+            list(GET parts 0 screen)
+            list(GET parts 1 scale)
+            list(APPEND runs "${screen}x24@${scale}@${name}.${screen}.${scale}")
+        endforeach()
+        if(NOT ARG_RUNS)
+            if(NOT ARG_SCALES)
+                list(APPEND runs "${ARG_SCREEN}@0@${name}")
+            endif()
+            foreach(scale ${ARG_SCALES})
+                list(APPEND runs "${ARG_SCREEN}@${scale}@${name}.${scale}")
+            endforeach()
         endif()
-        if(NOT ARG_SCALES)
-            set(ARG_SCALES 0)
-        endif()
-        foreach(scale ${ARG_SCALES})
-            set(test ${name})
+        foreach(run ${runs})
+            string(REPLACE "@" ";" parts ${run})
+            list(GET parts 0 screen)
+            list(GET parts 1 scale)
+            list(GET parts 2 test)
+            set(command xvfb-run -a -s "-screen 0 ${screen}")
+            if(ARG_WM)
+                list(APPEND command ${PROJECT_SOURCE_DIR}/tests/support/window-manager.sh)
+            endif()
             set(environment
                 "QT_QPA_PLATFORM=xcb"
                 "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-x11.supp")
-            if(NOT scale STREQUAL "0")
-                set(test ${name}.${scale})
+            if(scale MATCHES "^([0-9]+)dpi$")
+                list(APPEND environment "ZENTROVA_XFT_DPI=${CMAKE_MATCH_1}")
+            elseif(NOT scale STREQUAL "0")
                 list(APPEND environment "QT_SCALE_FACTOR=${scale}")
             endif()
             add_test(NAME ${test} COMMAND ${command} $<TARGET_FILE:${name}>

@@ -21,6 +21,8 @@ CMainFrame::CMainFrame(CanvasSources sources, QWidget *parent)
     m_view = new CZentrovaView(std::move(sources), this);
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes through the view's controls; the scroll area shows no focus of its own.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidget(m_view);
     setCentralWidget(m_scroll);
     resize(640, 420);

@@ -80,6 +80,11 @@ QRect WorkArea() {
     return area;
 }
 
+QSize ScreenSize() {
+    const int screen = DefaultScreen(server());
+    return {DisplayWidth(server(), screen), DisplayHeight(server(), screen)};
+}
+
 QRect WithFrame(unsigned long window) {
     XSync(server(), False);
     // The window manager's frame is the window's ancestor just below the root.

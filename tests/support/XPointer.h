@@ -20,10 +20,11 @@ void WheelNotch(bool towardsUser);
 // Whether the server shows the window (a window id) now; a window destroyed is not shown.
 bool Viewable(unsigned long window);
 
-// In the server's own pixels: the free area the window manager gives windows (_NET_WORKAREA of
-// the first desktop; empty without one), the window (a window id) with the frame the window
-// manager put around it, and its own size.
+// In the server's own pixels: the screen's size, the free area the window manager gives windows
+// (_NET_WORKAREA of the first desktop; empty without one), the window (a window id) with the frame
+// the window manager put around it, and its own size.
 QRect WorkArea();
+QSize ScreenSize();
 QRect WithFrame(unsigned long window);
 QSize ShownSize(unsigned long window);
 

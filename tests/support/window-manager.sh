@@ -1,6 +1,7 @@
 #!/bin/sh
-# Runs a command on the X server of DISPLAY under a window manager (openbox) that keeps a
-# panel's room free at the bottom of the screen, as a desktop does; the command's exit status.
+# Runs a command on the X server of DISPLAY under a window manager (openbox) that keeps the
+# room of the tests' panels free, as a desktop does; the command's exit status. With
+# ZENTROVA_XFT_DPI the server's resources give that Xft.dpi, as a desktop scaled in its settings.
 config="$(dirname "$0")/openbox-rc.xml"
 openbox --config-file "$config" --sm-disable >/dev/null 2>&1 &
 manager=$!
@@ -14,6 +15,9 @@ until xprop -root _NET_SUPPORTING_WM_CHECK _NET_WORKAREA 2>/dev/null | grep -q '
     fi
     sleep 0.1
 done
+if [ -n "$ZENTROVA_XFT_DPI" ]; then
+    xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$ZENTROVA_XFT_DPI" || exit 1
+fi
 "$@"
 status=$?
 kill "$manager" 2>/dev/null

@@ -396,7 +396,9 @@ class WatchedProgress : public JGDProgress {
 TEST_F(CanvasTest, AFileIsReadAndStoredUnderOneWaitDialog) {
     std::string sim = "A00,\r\n", csv;
     for (int i = 1; i <= 500; ++i) {
-        const std::string point = "P" + std::to_string(i) + ",1.0,2.0,3.0";
+        std::string point = "P";
+        point += std::to_string(i);
+        point += ",1.0,2.0,3.0";
         sim += "A01," + std::to_string(i) + "," + point + ",\r\n";
         csv += point + "\r\n";
     }
@@ -424,8 +426,11 @@ TEST_F(CanvasTest, ACsvImportCancelledHalfWayLeavesTheTargetsAsTheyWere) {
     const QStringList after = column(canvas->GetAfterList(), 1);
     const std::string project = testsupport::ProjectDump(canvas->GetDatabase(), path("1.zub"));
     std::string text;
-    for (int i = 0; i < 300000; ++i)
-        text += "P" + std::to_string(i) + ",-30000.125,-7000.5,12.25\r\n";
+    for (int i = 0; i < 300000; ++i) {
+        text += 'P';
+        text += std::to_string(i);
+        text += ",-30000.125,-7000.5,12.25\r\n";
+    }
     ScriptedPrompts prompts({IDOK});
     WatchedProgress cancel(50);
     canvas->ImportFile(put(text, "many.csv"), cancel);

@@ -1,10 +1,12 @@
-// The program on a laptop's screen of 1366 x 768 under a window manager with a panel, the
-// desktop scaled to 150 % or 200 % (a virtual X server, QT_SCALE_FACTOR), driven by a real
+// The program under a window manager with a desktop's panel, on a laptop's screen and on a large
+// one, the desktop scaled by Qt's factor or by Xft.dpi (a virtual X server), driven by a real
 // pointer through the XTest extension: the window and every dialog it opens lie within the
-// screen's free area, in the server's own pixels, and their buttons can be reached and clicked.
+// screen's free area, in the server's own pixels, dialogs open over the main window, their
+// buttons can be reached and clicked, and the keyboard reaches every control.
 #include "tests/support/WaitDlgProbe.h"
 #include "tests/support/WaitForEvent.h"
 #include "tests/support/WhenShown.h"
+#include "tests/support/XPanel.h"
 #include "tests/support/XPointer.h"
 #include "zentrova/CDlgPointInput.h"
 #include "zentrova/CMainFrame.h"
@@ -13,15 +15,21 @@
 #include "zentrova/tests/ProgramFixture.h"
 
 #include "pallomir/ui/JGDProgress.h"
+#include "platform/ui/DialogUnits.h"
+#include "platform/ui/MessageBox.h"
 #include "zentrova/CPreviewViewEx.h"
 #include "zentrova/PointListCtrl.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -32,17 +40,39 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
 using namespace testsupport::xpointer;
+using testsupport::XPanel;
+
+// The run: the screen in the server's pixels and the desktop's scale, set by Qt's factor or by
+// the desktop's Xft.dpi.
+struct Desktop {
+    QSize screen;
+    qreal scale;
+    bool byDpi;
+};
+
+Desktop ThisRun() {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen->devicePixelRatio();
+    return {ScreenSize(), ratio, std::getenv("ZENTROVA_XFT_DPI") != nullptr};
+}
 
 QRect OnScreen(const QWidget *widget) {
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+std::string Text(const QRect &r) {
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" +
+           std::to_string(r.x()) + "+" + std::to_string(r.y());
 }
 
 // Whether the window and the frame the window manager put around it lie within the free area
@@ -63,22 +93,95 @@ bool InFreeArea(const QWidget *window) {
                window->screen()->availableGeometry().contains(window->frameGeometry());
     };
     if (!QTest::qWaitFor(inside, 3000))
-        ADD_FAILURE() << window->metaObject()->className() << " " << WithFrame(id).x() << ","
-                      << WithFrame(id).y() << " " << WithFrame(id).width() << "x"
-                      << WithFrame(id).height() << " outside the free area " << area.width() << "x"
-                      << area.height();
+        ADD_FAILURE() << window->metaObject()->className() << " " << Text(WithFrame(id))
+                      << " outside the free area " << Text(area);
     return inside();
 }
 
-class LayoutTest : public ProgramTest {};
+// Where the window manager shows the window, with its frame, in the server's pixels, once it
+// has decorated it, at the size the program gave it, and it stays put; empty if it does not
+// settle.
+QRect Placed(const QWidget *window) {
+    const auto id = static_cast<unsigned long>(window->winId());
+    QRect last;
+    int still = 0;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            const QSize shown = ShownSize(id);
+            const QSize size = window->size() * window->devicePixelRatioF();
+            const QRect frame = WithFrame(id);
+            const bool decorated = std::abs(shown.width() - size.width()) <= 1 &&
+                                   std::abs(shown.height() - size.height()) <= 1 &&
+                                   frame.height() > shown.height();
+            still = decorated && frame == last ? still + 1 : 0;
+            last = frame;
+            QTest::qWait(50);
+            return still >= 4;
+        },
+        5000);
+    return settled ? last : QRect();
+}
+
+// Whether over's centre lies within a tenth of the free area of frame's.
+bool CentredOver(const QRect &frame, const QRect &over, const QRect &area) {
+    return std::abs(frame.center().x() - over.center().x()) <= area.width() / 10 &&
+           std::abs(frame.center().y() - over.center().y()) <= area.height() / 10;
+}
+
+// The program's main window, shown and active.
+CMainFrame *Started(CZentrovaApp &app) {
+    if (!app.InitInstance())
+        return nullptr;
+    CMainFrame *frame = app.GetMainFrame();
+    frame->activateWindow();
+    testsupport::WaitUntil(
+        [frame] { return frame->windowHandle()->isExposed() && frame->isActiveWindow(); });
+    return frame;
+}
+
+// The stops of the Tab key in window from its focus widget round to it again: the widgets it
+// gives the focus to.
+std::vector<QWidget *> TabRing(QWidget *window) {
+    std::vector<QWidget *> stops;
+    QWidget *first = QApplication::focusWidget();
+    if (first == nullptr || first->window() != window)
+        return stops;
+    stops.push_back(first);
+    for (int i = 0; i < 100; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        if (now == first || now == nullptr)
+            break;
+        stops.push_back(now);
+    }
+    return stops;
+}
+
+std::string Named(const QWidget *widget) {
+    return std::string(widget->metaObject()->className()) + " '" +
+           widget->objectName().toStdString() + "'";
+}
+
+// A desktop's panel at the bottom of the screen, as the window tests have always had it.
+class LayoutTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        ASSERT_TRUE(Available());
+        // A desktop scaled by its Xft.dpi scales the program as Qt's factor does.
+        if (const char *dpi = std::getenv("ZENTROVA_XFT_DPI")) {
+            ASSERT_DOUBLE_EQ(ThisRun().scale, std::atof(dpi) / 96);
+        }
+    }
+};
 
 TEST_F(LayoutTest, OnALaptopScreenAddIsReachedAndClicked) {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    ASSERT_TRUE(Available());
+    const Desktop run = ThisRun();
+    if (run.screen != QSize(1366, 768) || run.scale < 1.5)
+        GTEST_SKIP() << "a laptop's screen scaled to 150 % or more";
+    const XPanel panel(XPanel::Side::Bottom, 48);
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const qreal ratio = screen->devicePixelRatio();
-    ASSERT_GE(ratio, 1.5) << "the test runs with QT_SCALE_FACTOR at 1.5, 1.75 or 2";
-    ASSERT_EQ(qRound(screen->geometry().height() * ratio), 768);
 
     CZentrovaApp app(sources());
     ASSERT_TRUE(app.InitInstance());
@@ -152,7 +255,10 @@ void ClickOn(const QAbstractButton *button) {
 // button that takes the choice is clicked with the real pointer, and the dialog takes it. The
 // print dialog is checked again with its options opened, which makes it grow.
 TEST_F(LayoutTest, EveryDialogLiesWithinTheFreeAreaAndTakesTheClickOnItsButton) {
-    ASSERT_TRUE(Available());
+    const Desktop run = ThisRun();
+    if (run.screen != QSize(1366, 768) || run.scale < 1.5)
+        GTEST_SKIP() << "a laptop's screen scaled to 150 % or more";
+    const XPanel panel(XPanel::Side::Bottom, 48);
     CZentrovaApp app(sources());
     ASSERT_TRUE(app.InitInstance());
     CMainFrame *frame = app.GetMainFrame();
@@ -238,6 +344,167 @@ TEST_F(LayoutTest, EveryDialogLiesWithinTheFreeAreaAndTakesTheClickOnItsButton) 
         EXPECT_TRUE(checked);
         EXPECT_TRUE(c.taken());
     }
+}
+
+// With a desktop's panel on any side, on a laptop's and a large screen at every scale: the main
+// window and each dialog open within the free area, frame and all, each edge counted in the
+// server's pixels, and a dialog opens centred over the main window.
+TEST_F(LayoutTest, EveryWindowOpensWithinTheFreeAreaAndDialogsOverTheMainWindow) {
+    const Desktop run = ThisRun();
+    struct Panel {
+        const char *name;
+        XPanel::Side side;
+        int thickness;
+    };
+    const Panel panels[] = {{"top bar", XPanel::Side::Top, 32},
+                            {"task bar", XPanel::Side::Bottom, 48},
+                            {"dock", XPanel::Side::Left, 64}};
+    for (const Panel &p : panels) {
+        SCOPED_TRACE(p.name);
+        const XPanel panel(p.side, qRound(p.thickness * run.scale));
+        const QRect area = WorkArea();
+        CZentrovaApp app(sources());
+        CMainFrame *frame = Started(app);
+        ASSERT_NE(frame, nullptr);
+        const QRect main = Placed(frame);
+        EXPECT_TRUE(area.contains(main)) << "main window " << Text(main) << " in " << Text(area);
+        CZentrovaView *view = frame->GetView();
+        view->GetPrinter().setOutputFormat(QPrinter::PdfFormat);
+        view->GetPrinter().setOutputFileName(QString::fromStdString((m_dir / "t.pdf").string()));
+        struct Dialog {
+            const char *name;
+            std::function<std::unique_ptr<testsupport::DialogAnswer>(
+                std::function<void(QDialog *)>)>
+                when;
+            std::function<void()> open;
+        };
+        const Dialog dialogs[] = {
+            {"point dialog",
+             [](auto answer) { return testsupport::WhenShown<CDlgPointInput>(answer); },
+             [view] {
+                 static_cast<QAbstractButton *>(
+                     GetDlgItem(view->GetDialog(), CDlgCanvas::IDC_BTN_ADD))
+                     ->click();
+             }},
+            {"question", [](auto answer) { return testsupport::WhenShown<QMessageBox>(answer); },
+             [] {
+                 QtMessageBox(CString("座標を上書きしますか？"), MB_OKCANCEL | MB_ICONQUESTION);
+             }},
+            {"open chooser",
+             [](auto answer) { return testsupport::WhenShown<QFileDialog>(answer); },
+             [view] { view->OnFileImport(); }},
+            {"page set-up",
+             [](auto answer) { return testsupport::WhenShown<QPageSetupDialog>(answer); },
+             [view] { view->OnFilePrintSetup(); }},
+        };
+        for (const Dialog &d : dialogs) {
+            SCOPED_TRACE(d.name);
+            QRect shown;
+            const auto reply = d.when([&](QDialog *dialog) {
+                if (shown.isEmpty())
+                    shown = Placed(dialog);
+                dialog->reject();
+            });
+            d.open();
+            EXPECT_GT(reply->Answers(), 0);
+            EXPECT_TRUE(area.contains(shown)) << Text(shown) << " outside " << Text(area);
+            EXPECT_TRUE(CentredOver(shown, main, area))
+                << Text(shown) << " not over the main window " << Text(main);
+        }
+    }
+}
+
+// The panel moved from the bottom to the top while the program runs: the main window follows
+// the free area. A window the user moves stays where it is put, even partly off the free area.
+TEST_F(LayoutTest, TheMainWindowFollowsTheFreeAreaButNotTheUsersMove) {
+    const Desktop run = ThisRun();
+    if (run.screen != QSize(1366, 768) || run.byDpi)
+        GTEST_SKIP() << "a laptop's screen scaled by Qt's factor";
+    XPanel panel(XPanel::Side::Bottom, qRound(48 * run.scale));
+    CZentrovaApp app(sources());
+    CMainFrame *frame = Started(app);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(WorkArea().contains(Placed(frame)));
+    ASSERT_TRUE(panel.MoveTo(XPanel::Side::Top));
+    const QRect area = WorkArea();
+    const QRect moved = Placed(frame);
+    EXPECT_TRUE(area.contains(moved)) << Text(moved) << " outside " << Text(area);
+
+    // Dragged by its title bar until its lower part lies under the panel, then let go.
+    const auto id = static_cast<unsigned long>(frame->winId());
+    ASSERT_TRUE(panel.MoveTo(XPanel::Side::Bottom));
+    const QRect before = Placed(frame);
+    const QPoint client = frame->mapToGlobal(QPoint(0, 0)) * run.scale;
+    const QPoint title(before.center().x(), (before.top() + client.y()) / 2);
+    const int down = std::max(WorkArea().bottom() - before.bottom() + before.height() / 4, 40);
+    const auto toProgram = [&](QPoint server) { return (QPointF(server) / run.scale).toPoint(); };
+    MoveTo(toProgram(title));
+    Button(true);
+    for (int step = 1; step <= 10; ++step) {
+        MoveTo(toProgram(title + QPoint(0, down * step / 10)));
+        QTest::qWait(30);
+    }
+    Button(false);
+    const QRect after = Placed(frame);
+    EXPECT_NEAR(after.top() - before.top(), down, 2 * run.scale)
+        << "the drag did not move the window " << Text(before) << " to " << Text(after);
+    QTest::qWait(500);
+    EXPECT_EQ(WithFrame(id), after) << "the window did not stay where it was put";
+}
+
+// Page set-up at 200 %, wrapped in a scroll area to fit: it opens with the focus in its
+// contents, Tab takes the same path through its controls as unwrapped, stops on nothing that
+// shows no focus, and it needs no sideways scrolling. The main window's Tab ring holds its lists
+// and buttons only.
+TEST_F(LayoutTest, AtTwiceTheScaleTheKeyboardReachesEveryControlAndNothingScrollsSideways) {
+    const Desktop run = ThisRun();
+    if (run.scale != 2 || run.byDpi || run.screen.width() > 1366)
+        GTEST_SKIP() << "a small screen at 200 %";
+    const XPanel panel(XPanel::Side::Bottom, 96);
+    CZentrovaApp app(sources());
+    CMainFrame *frame = Started(app);
+    ASSERT_NE(frame, nullptr);
+    for (QWidget *stop : TabRing(frame)) {
+        EXPECT_TRUE(qobject_cast<QAbstractItemView *>(stop) != nullptr ||
+                    qobject_cast<QAbstractButton *>(stop) != nullptr)
+            << "main window: Tab stops on " << Named(stop);
+    }
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString((m_dir / "t.pdf").string()));
+    QPageSetupDialog dialog(&printer, frame);
+    // The path of an unwrapped dialog: its controls in the order Tab visits them.
+    std::vector<QPointer<QWidget>> unwrapped;
+    for (QWidget *w = dialog.nextInFocusChain(); w != &dialog; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->focusProxy() == nullptr)
+            unwrapped.emplace_back(w);
+    }
+    bool checked = false;
+    const auto reply = testsupport::WhenShown<QPageSetupDialog>([&](QPageSetupDialog *shown) {
+        if (checked)
+            return shown->reject();
+        checked = true;
+        EXPECT_FALSE(Placed(shown).isEmpty());
+        auto *scroll = shown->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(scroll, nullptr) << "page set-up was not wrapped";
+        EXPECT_TRUE(scroll->widget()->isAncestorOf(QApplication::focusWidget()))
+            << "first focus on " << Named(QApplication::focusWidget());
+        std::size_t next = 0;
+        for (QWidget *stop : TabRing(shown)) {
+            const auto at = std::find(unwrapped.begin() + static_cast<std::ptrdiff_t>(next),
+                                      unwrapped.end(), stop);
+            EXPECT_NE(at, unwrapped.end()) << "Tab stops on " << Named(stop) << " out of order";
+            if (at != unwrapped.end())
+                next = static_cast<std::size_t>(at - unwrapped.begin()) + 1;
+        }
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible())
+            << "scrolls sideways: " << scroll->widget()->minimumSizeHint().width() << " in "
+            << scroll->viewport()->width();
+        shown->reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(checked);
 }
 
 } // namespace
