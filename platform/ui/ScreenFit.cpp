@@ -23,6 +23,8 @@ namespace {
 // and that its contents were put in a scroll area.
 constexpr char kFittedMargins[] = "screenFitMargins";
 constexpr char kScrolled[] = "screenFitScrolled";
+// That the window changed before the window manager showed it, and is to be fitted once it does.
+constexpr char kPending[] = "screenFitPending";
 // The name of the scroll area the fitter made.
 constexpr char kScrollName[] = "screenFitScroll";
 
@@ -225,13 +227,23 @@ QSize FittedSize(QWidget *window, const QRect &area) {
 // Gives window that size and puts its frame at that place; a window the fitter moves is not
 // taken as placed by hand, so that Qt places it afresh when it is shown again.
 void Apply(QWidget *window, const QPoint &at, const QSize &size) {
-    if (size != window->size())
-        window->resize(size);
-    if (at != window->pos()) {
-        const bool placed = window->testAttribute(Qt::WA_Moved);
-        window->move(at);
-        window->setAttribute(Qt::WA_Moved, placed);
+    if (at == window->pos()) {
+        if (size != window->size())
+            window->resize(size);
+        return;
     }
+    const bool placed = window->testAttribute(Qt::WA_Moved);
+    const QMargins frame = Decorations(window);
+    if (frame.isNull()) {
+        // Not decorated yet: the frame goes where it is asked, and the window moves, to be
+        // fitted again, once the window manager has put the frame around it.
+        window->resize(size);
+        window->move(at);
+    } else {
+        // Size and place in one request, which the window manager takes whole.
+        window->setGeometry(QRect(at + QPoint(frame.left(), frame.top()), size));
+    }
+    window->setAttribute(Qt::WA_Moved, placed);
 }
 
 bool Fitted(const QWidget *widget) {
@@ -272,16 +284,24 @@ class ScreenFitter : public QObject {
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         const QEvent::Type type = event->type();
-        if ((type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move) || m_fitting)
+        if (m_fitting || (type != QEvent::Show && type != QEvent::Expose &&
+                          type != QEvent::Resize && type != QEvent::Move))
             return false;
         if (watched->isWindowType()) {
-            // The window is about to be shown where Qt placed it (a dialog centred over its
-            // parent): moved in as far as it must. One the window manager is to place is left to
-            // it, and fitted once it has decorated it.
-            QWidget *window = type == QEvent::Show ? WidgetOf(watched) : nullptr;
-            if (window != nullptr && Fitted(window) &&
-                (qobject_cast<QDialog *>(window) != nullptr || window->testAttribute(Qt::WA_Moved)))
+            if (type != QEvent::Show && type != QEvent::Expose)
+                return false;
+            QWidget *window = WidgetOf(watched);
+            if (window == nullptr || !Fitted(window))
+                return false;
+            if (type == QEvent::Show && (qobject_cast<QDialog *>(window) != nullptr ||
+                                         window->testAttribute(Qt::WA_Moved))) {
+                // About to be shown where Qt placed it (a dialog centred over its parent):
+                // moved in as far as it must. One the window manager places is fitted once
+                // it shows it.
                 fit(window);
+            } else if (type == QEvent::Expose && window->property(kPending).toBool()) {
+                fitLater(window);
+            }
             return false;
         }
         if (!watched->isWidgetType())
@@ -291,8 +311,7 @@ class ScreenFitter : public QObject {
             return false;
         if (type == QEvent::Show) {
             // Before Qt places the window: only its size, so that it is placed at that size.
-            const QScreen *screen = window->screen();
-            if (screen != nullptr) {
+            if (const QScreen *screen = window->screen()) {
                 m_fitting = true;
                 const QSize size = FittedSize(window, screen->availableGeometry());
                 if (size != window->size())
@@ -305,14 +324,14 @@ class ScreenFitter : public QObject {
         if (type == QEvent::Move &&
             window->property(kFittedMargins).value<QMargins>() == Decorations(window))
             return false;
-        // After the window's own handling of its move or its new size, which may fit it itself.
-        QMetaObject::invokeMethod(
-            this,
-            [this, later = QPointer<QWidget>(window)] {
-                if (later != nullptr && later->isVisible())
-                    fit(later);
-            },
-            Qt::QueuedConnection);
+        // Until the window manager shows the window, its frame passes through other places
+        // (the screen's corner while it is decorated): it is fitted once it is shown.
+        const QWindow *handle = window->windowHandle();
+        if (handle == nullptr || !handle->isExposed()) {
+            window->setProperty(kPending, true);
+            return false;
+        }
+        fitLater(window);
         return false;
     }
 
@@ -321,6 +340,18 @@ class ScreenFitter : public QObject {
         m_fitting = true;
         FitToScreen(window);
         m_fitting = false;
+    }
+
+    // Fits the window after its own handling of the event, which may fit it itself.
+    void fitLater(QWidget *window) {
+        window->setProperty(kPending, false);
+        QMetaObject::invokeMethod(
+            this,
+            [this, later = QPointer<QWidget>(window)] {
+                if (later != nullptr && later->isVisible())
+                    fit(later);
+            },
+            Qt::QueuedConnection);
     }
 
     bool m_fitting = false;
