@@ -17,7 +17,7 @@ bool QtFileChooser::ChooseFolder(QWidget *owner, const CString &title, CString &
         QFileDialog::getExistingDirectory(owner, ToQString(title), ToQPath(folder));
     if (chosen.isEmpty())
         return false;
-    folder = FromQPath(chosen);
+    folder = FromQPath(chosen, folder);
     return true;
 }
 
@@ -29,7 +29,7 @@ bool QtFileChooser::ChooseFile(QWidget *owner, const CString &title, const CStri
     dialog.setDefaultSuffix(ToQString(defaultExt));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    path = FromQPath(dialog.selectedFiles().first());
+    path = FromQPath(dialog.selectedFiles().first(), path);
     return true;
 }
 
@@ -41,7 +41,7 @@ bool QtFileChooser::ChooseSaveFile(QWidget *owner, const CString &title, const C
     dialog.setDefaultSuffix(ToQString(defaultExt));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    path = FromQPath(dialog.selectedFiles().first());
+    path = FromQPath(dialog.selectedFiles().first(), path);
     return true;
 }
 

@@ -26,8 +26,9 @@ constexpr int kButtonWidth = 62;
 constexpr std::size_t kListedFailures = 10;
 
 // The path in the edit, as the file system spells it, without the ASCII white space around it
-// (a full-width space is a character of the name).
-CString trimmed(const QLineEdit *edit) {
+// (a full-width space is a character of the name); what it keeps of the path it was given
+// (chosen) keeps that path's bytes.
+CString trimmed(const QLineEdit *edit, const CString &chosen) {
     const QString text = edit->text();
     const auto white = [&](qsizetype i) {
         return text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r');
@@ -38,7 +39,7 @@ CString trimmed(const QLineEdit *edit) {
         ++first;
     while (end > first && white(end - 1))
         --end;
-    return FromQPath(text.mid(first, end - first));
+    return FromQPath(text.mid(first, end - first), chosen);
 }
 
 } // namespace
@@ -117,9 +118,11 @@ FileCopyForm::FileCopyForm(QDialog *dialog, Layout layout)
 
 int FileCopyForm::GetKind() const { return m_radios->checkedId(); }
 
-CString FileCopyForm::GetFolder() const { return m_folder ? trimmed(m_folder) : CString(); }
+CString FileCopyForm::GetFolder() const {
+    return m_folder ? trimmed(m_folder, m_chosenFolder) : CString();
+}
 
-CString FileCopyForm::GetFile() const { return m_file ? trimmed(m_file) : CString(); }
+CString FileCopyForm::GetFile() const { return m_file ? trimmed(m_file, m_chosenFile) : CString(); }
 
 bool FileCopyForm::IsChecked() const { return m_check != nullptr && m_check->isChecked(); }
 
@@ -148,6 +151,7 @@ void FileCopyForm::OnBtnRefFolder() {
     CString folder;
     if (!m_chooser->ChooseFolder(m_dialog, "フォルダの参照", folder))
         return;
+    m_chosenFolder = folder;
     m_folder->setText(ToQPath(folder));
     updateCtrls();
 }
@@ -157,6 +161,7 @@ void FileCopyForm::OnBtnRefFile() {
     if (!m_chooser->ChooseFile(m_dialog, m_layout.fileTitle, m_layout.fileFilter, m_layout.fileExt,
                                path))
         return;
+    m_chosenFile = path;
     m_file->setText(ToQPath(path));
     updateCtrls();
 }

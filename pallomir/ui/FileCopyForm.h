@@ -92,6 +92,9 @@ class FileCopyForm : public QObject {
     QButtonGroup *m_radios = nullptr;
     QLineEdit *m_folder = nullptr;
     QLineEdit *m_file = nullptr;
+    // The paths the browse buttons put into the edits.
+    CString m_chosenFolder;
+    CString m_chosenFile;
     QPushButton *m_refFolder = nullptr;
     QPushButton *m_refFile = nullptr;
     QCheckBox *m_check = nullptr;

@@ -81,6 +81,12 @@ bool needsBytes(std::string_view character, Kind kind, CString *cp932 = nullptr)
     return false;
 }
 
+// Whether a character that a run of reserved characters spells under the kind shows as itself;
+// otherwise the run shows as its user-defined characters.
+bool spells(std::string_view character, Kind kind) {
+    return kind != Kind::Name && needsBytes(character, kind);
+}
+
 bool hasReserved(std::string_view cp932) {
     for (std::size_t i = 0; i < cp932.size(); ++i) {
         const auto c = static_cast<unsigned char>(cp932[i]);
@@ -149,7 +155,7 @@ bool splitRun(std::string_view bytes, std::string_view run, Kind kind, Spelled s
               Other other) {
     for (std::size_t i = 0; i < bytes.size();) {
         std::size_t length = utf8Length(bytes, i);
-        if (length > 0 && needsBytes(bytes.substr(i, length), kind)) {
+        if (length > 0 && spells(bytes.substr(i, length), kind)) {
             if (!spelled(bytes.substr(i, length)))
                 return false;
         } else {
@@ -283,7 +289,7 @@ void VisitCharacters(std::string_view cp932, Kind kind,
     visit(cp932, plain, [&](std::string_view bytes, std::string_view run) {
         for (std::size_t i = 0; i < bytes.size();) {
             std::size_t length = utf8Length(bytes, i);
-            if (length > 0 && needsBytes(bytes.substr(i, length), kind)) {
+            if (length > 0 && spells(bytes.substr(i, length), kind)) {
                 each(bytes.substr(i, length), run.substr(2 * i, 2 * length));
             } else {
                 length = 1;

@@ -29,6 +29,10 @@ enum class Kind {
     // as in a path, so that a run of reserved characters always stands for bytes and a text
     // converts back to the very same characters.
     Text,
+    // A name as a cp932 file holds it (a point name, a cell of a grid): it carries no bytes, so
+    // a run of reserved characters shows as the user-defined characters it is, as the Windows
+    // program shows them. Written from native text as Text is.
+    Name,
 };
 
 // The cp932 text of native bytes, by the rule above.

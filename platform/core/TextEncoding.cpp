@@ -21,10 +21,12 @@ enum Kind : int {
     kAlnum,       // ASCII letter or digit
     kAscii,       // other ASCII
     kKana,        // full-width kana, the iteration marks, ー, the combining voicing marks
+    kFullAlnum,   // full-width digits and letters
     kKanji1,      // JIS X 0208 level 1
     kKanji2,      // JIS X 0208 level 2
-    kSymbol,      // the rest of JIS X 0208: symbols, full-width letters, Greek, Cyrillic
-    kExtension,   // cp932's NEC and IBM rows
+    kPunct,       // JIS X 0208's first two rows: punctuation, brackets, common symbols
+    kSymbol,      // the rest of JIS X 0208 (Greek, Cyrillic, box drawing), cp932's NEC row 13
+    kExtension,   // cp932's IBM rows
     kJis0213,     // JIS X 0213 characters cp932 lacks (and JIS X 0212 ones in EUC-JP)
     kHalfKana,    // half-width katakana
     kUserDefined, // cp932's user-defined characters, Unicode's private use
@@ -32,18 +34,22 @@ enum Kind : int {
     kForeign,     // other scripts, unassigned planes
 };
 
-constexpr int kCost[] = {0, 2, 2, 2, 2, 3, 3, 4, 3, 1, 7, 5, 12};
+constexpr int kCost[] = {0, 4, 4, 4, 4, 4, 5, 5, 6, 8, 6, 2, 14, 12, 24};
 
-// Extra costs: half-width katakana beside a full-width character (UTF-8 read as cp932: with a
-// kanji, more than a character of no Japanese set costs), a half-width punctuation mark there
-// (old data writes ｡ so), half-width katakana in an order Japanese never takes, a half-width
-// punctuation mark at all, an ASCII letter or rare symbol right after a full-width character.
-constexpr int kHalfBeside = 9;
-constexpr int kPunctBeside = 2;
-constexpr int kHalfOdd = 4;
-constexpr int kHalfPunct = 1;
-constexpr int kLetterAfter = 1;
-constexpr int kSymbolAfter = 2;
+// Costs are in half steps (a kanji of level 2 is between one of level 1 and the rest). Extra
+// costs: half-width katakana beside a full-width character (a kanji and katakana are ordinary
+// Windows names, 境界ｸｲ1; UTF-8 read as cp932 holds them at every character), a half-width
+// punctuation mark there (old data writes ｡ so), half-width katakana in an order Japanese never
+// takes, a half-width punctuation mark at all, half-width katakana right after an ASCII letter
+// or digit (UTF-8 Latin-1 read as cp932: Josﾃｩ, 35ﾂｰ), an ASCII letter or rare symbol right
+// after a full-width character.
+constexpr int kHalfBeside = 2;
+constexpr int kPunctBeside = 4;
+constexpr int kHalfOdd = 8;
+constexpr int kHalfPunct = 2;
+constexpr int kHalfAfterLatin = 4;
+constexpr int kLetterAfter = 2;
+constexpr int kSymbolAfter = 4;
 
 bool fullWidth(int kind) { return kind >= kKana && kind != kHalfKana; }
 
@@ -104,7 +110,7 @@ int cp932Kind(unsigned code) {
     const unsigned lead = code >> 8;
     if (lead >= 0xF0 && lead <= 0xF9)
         return kUserDefined;
-    if (lead == 0x87 || lead >= 0xED)
+    if (lead >= 0xED)
         return kExtension;
     if (lead >= 0xE0 || code >= 0x989F)
         return kKanji2;
@@ -114,7 +120,9 @@ int cp932Kind(unsigned code) {
     if ((code >= 0x829F && code <= 0x82F1) || (code >= 0x8340 && code <= 0x8396) ||
         (code >= 0x8152 && code <= 0x815B))
         return kKana;
-    return kSymbol;
+    if (code >= 0x824F && code <= 0x829A)
+        return kFullAlnum;
+    return lead == 0x81 ? kPunct : kSymbol;
 }
 
 // The kinds of the characters of cp932 and of JIS X 0213, from iconv's tables.
@@ -202,7 +210,7 @@ int asciiKind(unsigned char c) {
 // How much less a reading must cost than another to read clearly better: a file decided to be
 // UTF-8 gives up a line only for a large lead (a user-defined character before a kana is a
 // character of no Japanese set as UTF-8), any other a small one.
-int lead(TextEncoding worse) { return worse == TextEncoding::Utf8 ? 3 : 1; }
+int lead(TextEncoding worse) { return worse == TextEncoding::Utf8 ? 6 : 2; }
 
 enum class Utf8Step { Pending, Done, Bad, BadBefore };
 
@@ -244,6 +252,8 @@ void LineReadings::Reading::Take(int k, unsigned char byte) {
             cost += kHalfPunct;
         if (fullWidth(kind))
             cost += halfPunct(byte) ? kPunctBeside : kHalfBeside;
+        if (kind == kAlnum)
+            cost += kHalfAfterLatin;
         if (oddHalfKana(half, byte))
             cost += kHalfOdd;
     } else if (kind == kHalfKana && fullWidth(k)) {
@@ -255,6 +265,7 @@ void LineReadings::Reading::Take(int k, unsigned char byte) {
     }
     kind = k;
     half = k == kHalfKana ? byte : 0;
+    twoByte = false;
 }
 
 void LineReadings::Feed(std::string_view bytes) {
@@ -318,13 +329,24 @@ void LineReadings::feedUtf8(unsigned char c) {
     case Utf8Step::Done:
         break;
     }
-    r.tells = r.tells || r.code >= 0x800;
+    // A character of two bytes tells after another (Водка, ΔΣ) and, of Latin-1, right after an
+    // ASCII letter or digit (José, 35°); alone it is as well a pair of half-width katakana.
+    const bool two = r.code >= 0x80 && r.code < 0x800;
+    r.tells =
+        r.tells || r.code >= 0x800 || (two && (r.twoByte || (r.kind == kAlnum && r.code <= 0xFF)));
+    // A letter of Latin, Greek or Cyrillic is one of a word: inside it as an ASCII letter.
+    const bool letter = r.code >= 0xC0 && r.code < 0x530;
     if (r.code < 0x80)
         r.Take(asciiKind(c), c);
     else if (r.code >= 0xFF61 && r.code <= 0xFF9F)
         r.Take(kHalfKana, static_cast<unsigned char>(r.code - 0xFF61 + 0xA1));
+    else if (letter && (r.twoByte || r.kind == kAlnum))
+        r.Take(kAlnum, 0);
     else
         r.Take(charTables().unicodeKind(r.code), 0);
+    if (letter)
+        r.kind = kAlnum;
+    r.twoByte = two;
 }
 
 void LineReadings::feedEucJp(unsigned char c) {
@@ -366,7 +388,10 @@ void LineReadings::feedEucJp(unsigned char c) {
         }
     }
     r.Take(k, 0);
-    r.tells = r.tells || ++r.run >= 2;
+    // Only kana and common kanji in a row tell: fewer, or rarer characters, are as likely the
+    // bytes of cp932 kanji and half-width katakana.
+    r.run = k == kKana || k == kKanji1 ? r.run + 1 : 0;
+    r.tells = r.tells || r.run >= 2;
 }
 
 const LineReadings::Reading &LineReadings::reading(TextEncoding encoding) const {
@@ -378,12 +403,13 @@ const LineReadings::Reading &LineReadings::reading(TextEncoding encoding) const 
 bool LineReadings::Beats(TextEncoding better, TextEncoding worse) const {
     const Reading &b = reading(better), &w = reading(worse);
     const bool bValid = b.valid && b.pending == 0, wValid = w.valid && w.pending == 0;
-    // Any cp932 that was read tells: its characters are the Windows programs' own.
-    if (!bValid || !(b.tells || better == TextEncoding::Cp932))
+    // An EUC-JP reading that tells nothing is no sign of EUC-JP, for it or against another.
+    if (!bValid || (better == TextEncoding::EucJp && !b.tells))
         return false;
-    if (!wValid)
+    if (!wValid || (worse == TextEncoding::EucJp && !w.tells))
         return true;
-    if (!(w.tells || worse == TextEncoding::Cp932))
+    // Any cp932 that was read tells: its characters are the Windows programs' own.
+    if (!(b.tells || better == TextEncoding::Cp932))
         return false;
     return b.cost + lead(worse) <= w.cost;
 }
@@ -397,10 +423,6 @@ bool LineReadings::Counts(TextEncoding &encoding) const {
         }
     }
     return false;
-}
-
-TextEncoding LineReadings::Cheaper(TextEncoding first, TextEncoding second) const {
-    return reading(second).cost < reading(first).cost ? second : first;
 }
 
 void TextEncodingDetector::Feed(std::string_view bytes) {
@@ -502,29 +524,21 @@ TextLineFault DecodeTextLine(TextEncoding encoding, CString &line, bool judged) 
     LineReadings readings;
     if (encoding == E::Cp932 || judged)
         readings.Feed(line.Bytes());
-    // The line reads clearly better as the other encoding (a line of a file of it joined on) or
-    // as EUC-JP.
-    const auto refused = [&](E file, E other) {
-        const bool mixed = readings.Beats(other, file);
-        const bool eucJp = readings.Beats(E::EucJp, file);
-        if (!mixed && !eucJp)
-            return TextLineFault::None;
-        if (mixed && (!eucJp || readings.Cheaper(other, E::EucJp) == other))
-            return other == E::Utf8 ? TextLineFault::MixedUtf8 : TextLineFault::MixedCp932;
-        return TextLineFault::EucJp;
+    // A line that reads clearly better in another encoding than its file's is one of another
+    // file joined on, whose characters the file's encoding would misread.
+    const auto foreign = [&](E file) {
+        return std::any_of(std::begin(kJudged), std::end(kJudged),
+                           [&](E other) { return other != file && readings.Beats(other, file); });
     };
     if (encoding == E::Cp932) {
-        if (FirstInvalidCp932(line.Bytes()) != std::string_view::npos)
-            return readings.Beats(E::EucJp, E::Cp932) && readings.Beats(E::EucJp, E::Utf8)
-                       ? TextLineFault::EucJp
-                       : TextLineFault::BadCp932;
-        return refused(E::Cp932, E::Utf8);
+        if (foreign(E::Cp932))
+            return TextLineFault::MixedUtf8;
+        return FirstInvalidCp932(line.Bytes()) != std::string_view::npos ? TextLineFault::BadCp932
+                                                                         : TextLineFault::None;
     }
+    if (judged && foreign(E::Utf8))
+        return TextLineFault::MixedCp932;
     const bool utf8 = TextEncodingDetector::IsValidUtf8(line.Bytes());
-    if (judged) {
-        if (const TextLineFault fault = refused(E::Utf8, E::Cp932); fault != TextLineFault::None)
-            return fault;
-    }
     CString cp932;
     if (utf8 && Utf8ToCp932(line.Bytes(), cp932)) {
         line = std::move(cp932);

@@ -10,27 +10,30 @@
 enum class TextEncoding { Cp932, Utf8, Utf16, EucJp };
 
 // How well the bytes of one line read as Japanese text in each encoding. Every character read
-// costs by its kind: ASCII, kana and JIS X 0208 kanji of level 1 least; level 2 kanji, other
-// JIS X 0208 characters, JIS X 0213 kanji and cp932's NEC and IBM rows more; user-defined
-// characters and characters of no Japanese set (other scripts, rare CJK) most. Half-width
-// katakana cost little where they spell kana as Japanese does, much directly beside a kanji or
-// kana (UTF-8 read as cp932: 貂ｬ轤ｹ) or in an order Japanese never takes (EUC-JP read as
-// cp932: ｱｬﾅﾀ, ･｢); so does an ASCII letter or rare symbol right after a kanji (cp932 read as
-// UTF-8: 聖[). A reading of bytes that are not of its encoding is impossible. A UTF-8 reading
-// tells something only with a character of three or four bytes, and an EUC-JP one only with
-// two double-byte characters in a row: fewer bytes (a two-byte UTF-8 character, two half-width
-// katakana) are as well the bytes of one character of the other encodings.
+// costs by its kind: ASCII, kana, full-width digits and letters and JIS X 0208 kanji of level 1
+// least; level 2 kanji and the punctuation of JIS X 0208's first two rows a little more; other
+// JIS X 0208 characters, cp932's NEC row and JIS X 0213 kanji more; cp932's IBM rows more;
+// user-defined characters and characters of no Japanese set (other scripts, rare CJK) most.
+// Half-width katakana cost little where they spell kana as Japanese does, a little more beside
+// a kanji or kana (境界ｸｲ1 is an ordinary Windows name; UTF-8 read as cp932, 貂ｬ轤ｹ, holds many),
+// much in an order Japanese never takes (EUC-JP read as cp932: ｱｬﾅﾀ, ･｢) and more right after
+// an ASCII letter or digit (UTF-8 Latin-1 read as cp932: Josﾃｩ); so does an ASCII letter or rare
+// symbol right after a kanji (cp932 read as UTF-8: 聖[). A reading of bytes that are not of its
+// encoding is impossible. A UTF-8 reading tells something with a character of three or four
+// bytes, two characters of two bytes in a row (Водка) or one of Latin-1 right after an ASCII
+// letter or digit (José, 35°); an EUC-JP one only with two kana or level-1 kanji in a row.
+// Fewer bytes (one two-byte UTF-8 character, two half-width katakana, an EUC-JP kanji of level
+// 2) are as well the bytes of characters of the other encodings.
 class LineReadings {
   public:
     void Feed(std::string_view bytes);
-    // The line reads clearly better in one encoding than in the other: its reading there tells
-    // something, and the other is impossible or costs more by a lead. A UTF-8 or EUC-JP line in
-    // a cp932 file needs a small lead, a cp932 or EUC-JP line in a UTF-8 file a large one.
+    // The line reads clearly better in one encoding than in the other: the other is impossible,
+    // or the reading tells something and the other costs more by a lead (an EUC-JP reading that
+    // tells nothing is passed over). A UTF-8 or EUC-JP line in a cp932 file needs a small lead,
+    // a cp932 or EUC-JP line in a UTF-8 file a large one.
     bool Beats(TextEncoding better, TextEncoding worse) const;
     // The encoding (cp932, UTF-8 or EUC-JP) the line reads clearly best in; false when none.
     bool Counts(TextEncoding &encoding) const;
-    // Of two encodings, the one the line costs less in (the first on a tie).
-    TextEncoding Cheaper(TextEncoding first, TextEncoding second) const;
 
     // One encoding's reading of the line, character by character.
     struct Reading {
@@ -41,7 +44,8 @@ class LineReadings {
         unsigned char lead = 0; // its first byte
         int kind = 0;           // the kind of the character read last (0 at the start)
         unsigned char half = 0; // the half-width katakana read last, 0 after anything else
-        int run = 0;            // double-byte characters in a row (EUC-JP)
+        int run = 0;            // kana and common kanji in a row (EUC-JP)
+        bool twoByte = false;   // the character read last took two bytes (UTF-8)
         bool tells = false;     // the reading tells something (see above)
         void Take(int kind, unsigned char byte);
         void Fail() {
@@ -107,12 +111,13 @@ enum class TextLineFault {
     NotCp932, // a character that cp932 cannot hold (in a UTF-8 file)
     BadCp932, // bytes that are no cp932 character (in a cp932 file)
     Utf16,    // the file is UTF-16
-    // A line of a cp932 file that reads as UTF-8 (LineReadings): a line of a UTF-8 file joined
-    // to a cp932 one, which read as cp932 would be other characters.
+    // A line of a cp932 file that reads clearly better as UTF-8 or EUC-JP (LineReadings): a line
+    // of another file joined to a cp932 one, which read as cp932 would be other characters. A
+    // line that is no cp932 and valid UTF-8 is one whatever its characters.
     MixedUtf8,
-    // A line of a UTF-8 file judged by its lines that reads as cp932.
+    // A line of a UTF-8 file judged by its lines that reads clearly better as cp932 or EUC-JP.
     MixedCp932,
-    EucJp, // the file, or the line, is EUC-JP
+    EucJp, // the file is EUC-JP
 };
 
 // Where the first bytes that are no cp932 character (by iconv's "CP932", as every conversion at

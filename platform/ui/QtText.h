@@ -16,14 +16,18 @@ QString ToQString(const char *cp932);
 CString ToCString(const QString &text);
 
 // Paths cross into Qt only here, as the operating system spells them (Path::ToNative and
-// Path::FromNative), never through ToQString and ToCString. A path that does not convert is
-// given as ToQString gives it.
+// Path::FromNative), never through ToQString and ToCString: a byte that is no UTF-8 shows as
+// the user-defined character that carries it. A path that does not convert is given as
+// ToQString gives it. FromQPath takes the text of an edit that was given ToQPath(original): the
+// characters kept from the start and the end of original keep its bytes, so that a path shown
+// comes back exactly, also one that holds bytes that are no UTF-8; the rest is converted as the
+// operating system spells it.
 QString ToQPath(const CString &path);
-CString FromQPath(const QString &path);
+CString FromQPath(const QString &path, const CString &original = CString());
 
 // Names and texts a user sees and edits (point names, the cells of a grid) cross into Qt here,
-// as NativeText::Kind::Text shows them: a user-defined character as itself, bytes a text
-// carries as the characters they spell.
+// as a cp932 file holds them (NativeText::Kind::Name): every user-defined character, one of the
+// reserved row too, as itself.
 QString ToQText(const CString &text);
 // The text of an edit that was given ToQText(original): the characters kept from the start and
 // the end of original keep its bytes, so that an unchanged text comes back exactly; those typed

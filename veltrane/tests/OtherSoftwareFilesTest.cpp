@@ -87,8 +87,12 @@ TEST_F(OtherSoftwareFilesTest, EveryReaderTakesCp932AndUtf8ByTheOneRule) {
     // is still cp932. Kanji in cp932 are no UTF-8 at all.
     const Names kana{"ﾂｱ1", "ﾎｼ2", "ﾐｶ1"};
     const Names kanji{"ﾂｱ1", "測点２", "基準点～3"};
+    // Older software's half-width names, and survey suffixes whose bytes are EUC-JP or UTF-8 too
+    // (翔ｸｲ1 is two EUC-JP kanji, 邊１ is UTF-8 粂P, 菴田No.1 UTF-8 体cNo.1).
+    const Names legacy{"ﾃｽﾄ", "ｼﾞｬﾝｸｼｮﾝ", "ﾊﾟｰﾃｨｰ"};
+    const Names suffixed{"実翔ｸｲ1", "邊１", "菴田No.1"};
     for (const Format &format : formats()) {
-        for (const Names &n : {kana, kanji}) {
+        for (const Names &n : {kana, kanji, legacy, suffixed}) {
             for (TextForm form : testsupport::kAllTextForms) {
                 const CString file = put(testsupport::WrittenAs(named(format, n), form), "in.txt");
                 Veltrane db;
@@ -133,15 +137,22 @@ TEST_F(OtherSoftwareFilesTest, NoReaderStoresBytesItDidNotUnderstand) {
     const CString utf16 =
         "UTF-16のファイルは読み込めません。Shift_JISかUTF-8で保存し直してください。";
     for (const Format &format : formats()) {
-        // UTF-8 without the mark whose only non-ASCII characters are symbols.
-        Veltrane symbols;
-        const CString symbolOnly = put(
-            file(format, {Utf8Bytes(u8"1\u22122"), Utf8Bytes(u8"\u21612"), Utf8Bytes(u8"\u2460")}),
-            "sym.txt");
-        EXPECT_EQ(symbols.JudgeFileFormat(symbolOnly), format.judged) << format.label;
-        EXPECT_TRUE((symbols.*format.read)(symbolOnly, nullptr, CrdKindTokyo, ITRFKindNone))
-            << format.label << ": " << ToUtf8(symbols.GetFileStop().GetStopReason());
-        EXPECT_EQ(names(symbols), (Names{"1−2", "Ⅱ2", "①"})) << format.label;
+        // UTF-8 without the mark whose only non-ASCII characters are symbols, or Cyrillic and
+        // Greek letters (as cp932: bytes that are none, ﾐ漬ｾﾐｴﾐｺﾐｰ, ﾎ釆｣).
+        const std::pair<std::vector<std::string>, Names> utf8Only[] = {
+            {{Utf8Bytes(u8"1\u22122"), Utf8Bytes(u8"\u21612"), Utf8Bytes(u8"\u2460")},
+             {"1−2", "Ⅱ2", "①"}},
+            {{Utf8Bytes(u8"Москва"), Utf8Bytes(u8"Водка"), Utf8Bytes(u8"ΔΣ")},
+             {"Москва", "Водка", "ΔΣ"}},
+        };
+        for (const auto &[utf8, expected] : utf8Only) {
+            Veltrane symbols;
+            const CString symbolOnly = put(file(format, utf8), "sym.txt");
+            EXPECT_EQ(symbols.JudgeFileFormat(symbolOnly), format.judged) << format.label;
+            EXPECT_TRUE((symbols.*format.read)(symbolOnly, nullptr, CrdKindTokyo, ITRFKindNone))
+                << format.label << ": " << ToUtf8(symbols.GetFileStop().GetStopReason());
+            EXPECT_EQ(names(symbols), expected) << format.label;
+        }
 
         struct Refused {
             std::string bytes;
@@ -153,7 +164,9 @@ TEST_F(OtherSoftwareFilesTest, NoReaderStoresBytesItDidNotUnderstand) {
                                      ? "シフトJISとして正しくないバイト列(81)があります。"
                                      : "シフトJISとして正しくないバイト列(81 2C)があります。";
         const Refused refused[] = {
-            // UTF-8 with one cp932 line is UTF-8, and that line is refused where it stands.
+            // A UTF-8 line that is no cp932 in a cp932 file, and a cp932 line in a UTF-8 file,
+            // are refused where they stand as lines of another file.
+            {file(format, {"測点1", Utf8Bytes(u8"境界2"), "測点3"}), 3, kMixed},
             {file(format, {Utf8Bytes(u8"境界1"),
                            "\x93\x5F"
                            "2",

@@ -132,32 +132,34 @@ TEST(CrdRewriteDlgTest, ATokyoDatumReadSaysItAddsAPointAndNamesTheStoredRole) {
 }
 
 TEST(CDlgPointInputTest, ANameOfUserDefinedCharactersComesBackAsItWas) {
-    // Runs of the reserved row F9, which spell "\\", a wave dash and an accented letter; and
-    // such a name with a character typed after it.
+    // Runs of the reserved row F9, whose bytes would spell "\\", a wave dash and an accented
+    // letter, show as the user-defined characters they are in the file; and such a name with a
+    // character typed after it.
     struct Case {
         std::string name;
+        const char8_t *shown;
         const char *typed;
         std::string after;
     };
     const Case cases[] = {
         {"\xF9\xC1"
          "1",
-         "",
+         u8"\uE71C1", "",
          "\xF9\xC1"
          "1"},
         {"\xF9\xA4\xF9\x40\xF9\x5C"
          "1",
-         "",
+         u8"\uE6FF\uE69C\uE6B81", "",
          "\xF9\xA4\xF9\x40\xF9\x5C"
          "1"},
         {"\xF9\x84\xF9\x69"
          "1",
-         "",
+         u8"\uE6DF\uE6C51", "",
          "\xF9\x84\xF9\x69"
          "1"},
         {"\xF9\x84\xF9\x69"
          "1",
-         "2",
+         u8"\uE6DF\uE6C51", "2",
          "\xF9\x84\xF9\x69"
          "12"},
     };
@@ -167,7 +169,7 @@ TEST(CDlgPointInputTest, ANameOfUserDefinedCharactersComesBackAsItWas) {
         dialog.Value().name = CString(c.name);
         const auto reply = testsupport::WhenShown<CDlgPointInput>([&c](CDlgPointInput *shown) {
             auto *name = static_cast<QLineEdit *>(GetDlgItem(shown, CDlgPointInput::IDC_EDIT_NAME));
-            EXPECT_EQ(name->text(), ToQText(CString(c.name)));
+            EXPECT_EQ(name->text(), QString::fromUtf8(c.shown));
             name->end(false);
             QTest::keyClicks(name, QString::fromUtf8(c.typed));
             static_cast<QPushButton *>(GetDlgItem(shown, IDOK))->click();

@@ -121,9 +121,13 @@ TEST_F(PointCsvTest, ABadNumberIsReportedWithItsLineNeverReadAsZero) {
 
 TEST_F(PointCsvTest, NamesOfCp932AndUtf8FilesComeInCp932) {
     // Half-width katakana pairs in cp932 are valid UTF-8 of other scripts (ﾐｶ is "ж"): they are
-    // cp932 all the same, as long as no Japanese in UTF-8 says otherwise.
-    for (const std::vector<std::string> &names :
-         {std::vector<std::string>{"ﾂｱ1", "ﾎｼ2", "ﾐｶ1"}, {"ﾂｱ1", "測点２", "基準～3"}}) {
+    // cp932 all the same, as long as no Japanese in UTF-8 says otherwise. So are names with a
+    // survey suffix whose bytes are EUC-JP too (実翔ｸｲ1), and a name alone whose bytes are UTF-8
+    // too (莉凛1 is 仙z1).
+    for (const std::vector<std::string> &names : {std::vector<std::string>{"ﾂｱ1", "ﾎｼ2", "ﾐｶ1"},
+                                                  {"ﾂｱ1", "測点２", "基準～3"},
+                                                  {"測点1", "境界2", "実翔ｸｲ1", "山田4"},
+                                                  {"莉凛1"}}) {
         for (testsupport::TextForm form : testsupport::kAllTextForms) {
             std::vector<std::string> lines;
             for (const std::string &name : names)
@@ -132,8 +136,8 @@ TEST_F(PointCsvTest, NamesOfCp932AndUtf8FilesComeInCp932) {
             std::vector<CsvPoint> points;
             ASSERT_TRUE(reader.Read(put(testsupport::WrittenAs(lines, form), "in.csv"), points))
                 << static_cast<int>(form);
-            ASSERT_EQ(points.size(), 3u);
-            for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(points.size(), names.size());
+            for (std::size_t i = 0; i < names.size(); ++i)
                 EXPECT_EQ(points[i].name.Bytes(), names[i]) << static_cast<int>(form);
         }
     }
@@ -167,7 +171,8 @@ TEST_F(PointCsvTest, LinesThatAreNoTextTheImportCanHoldStopItAtTheirLine) {
     const std::pair<std::string, std::pair<int, CString>> refused[] = {
         {std::string("P1,1,2,3\r\nN\0Q2,1,2,3\r\nP3,1,2,3\r\n", 32), {2, kStopNul}},
         {Utf8Bytes(u8"境界1,1,2,3\n") + "\x93\x5F" + "2,1,2,3\n",
-         {1, "シフトJISとして正しくないバイト列(83 E7)があります。"}},
+         {1, "UTF-8の行とShift_JISの行が混在しています。Shift_JISかUTF-8のどちらかにそろえて"
+             "保存し直してください。"}},
         {"P1,1,2,3\r\nQ\x81,1,2,3\r\n",
          {2, "シフトJISとして正しくないバイト列(81 2C)があります。"}},
         {testsupport::WrittenAsUtf16({"P1,1,2,3"}, false), {1, utf16}},

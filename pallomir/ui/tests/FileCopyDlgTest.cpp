@@ -108,17 +108,32 @@ TEST_F(FileCopyDlgTest, BoundaryDialogEnablesOkForATypedOrBrowsedSource) {
 
 TEST_F(FileCopyDlgTest, TheChosenOrTypedFolderIsCopiedFromWhateverItsNameHolds) {
     // Names whose characters cp932 holds only as look-alikes, or lacks, each beside the folder
-    // of its look-alike.
-    const std::string names[] = {Utf8Bytes(u8"現場〜A"),   Utf8Bytes(u8"2024年4月〜6月"),
-                                 Utf8Bytes(u8"図面−1"),    Utf8Bytes(u8"現場😀"),
-                                 Utf8Bytes(u8"ハ\u309A"),  Utf8Bytes(u8"‖—¢£¬¥"),
-                                 Utf8Bytes(u8"𠮷田"),      "a\\b",
-                                 Utf8Bytes(u8"\uE69C1"),   Utf8Bytes(u8"現場 A"),
-                                 Utf8Bytes(u8"ﾃﾞｰﾀ\u3000")};
+    // of its look-alike; names that are no UTF-8 (a Windows zip unpacked as it stands: cp932
+    // 測点, 現場ｱ), which can only be chosen, beside the folder of their bytes as UTF-8 (U+FFFD).
+    const std::string names[] = {Utf8Bytes(u8"現場〜A"),
+                                 Utf8Bytes(u8"2024年4月〜6月"),
+                                 Utf8Bytes(u8"図面−1"),
+                                 Utf8Bytes(u8"現場😀"),
+                                 Utf8Bytes(u8"ハ\u309A"),
+                                 Utf8Bytes(u8"‖—¢£¬¥"),
+                                 Utf8Bytes(u8"𠮷田"),
+                                 "a\\b",
+                                 Utf8Bytes(u8"\uE69C1"),
+                                 Utf8Bytes(u8"現場 A"),
+                                 Utf8Bytes(u8"ﾃﾞｰﾀ\u3000"),
+                                 "測点",
+                                 "現場ｱ",
+                                 "bad\xFF"};
     const std::string lookAlikes[] = {Utf8Bytes(u8"現場～A"), Utf8Bytes(u8"2024年4月～6月"),
                                       Utf8Bytes(u8"図面－1")};
     for (const bool typed : {false, true}) {
         for (const std::string &name : names) {
+            const std::string utf8 =
+                QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toStdString();
+            if (utf8 != name && typed)
+                continue;
+            if (utf8 != name)
+                PutFile(sourceDir() / utf8, "N03-13A-01.txt", "look-alike");
             SCOPED_TRACE(name + (typed ? " typed" : " chosen"));
             const std::filesystem::path folder = sourceDir() / name;
             PutFile(folder, "N03-13A-01.txt", name);
@@ -129,11 +144,17 @@ TEST_F(FileCopyDlgTest, TheChosenOrTypedFolderIsCopiedFromWhateverItsNameHolds) 
             dialog.show();
             auto *edit = Control<QLineEdit>(&dialog, FileCopyForm::IDC_EDIT_FOLDER);
             if (typed) {
-                edit->setText(QString::fromStdString(" " + folder.string() + " "));
+                std::string spaced = " ";
+                spaced += folder.string();
+                spaced += ' ';
+                edit->setText(QString::fromStdString(spaced));
             } else {
                 chooser.answers = {Path::FromNative(folder.string())};
                 Control<QPushButton>(&dialog, FileCopyForm::IDC_BTN_REF_FOLDER)->click();
-                EXPECT_EQ(edit->text().toStdString(), folder.string());
+                if (utf8 == name)
+                    EXPECT_EQ(edit->text().toStdString(), folder.string());
+                else
+                    EXPECT_FALSE(edit->text().contains(QChar::ReplacementCharacter));
             }
             testsupport::ScriptedPrompts prompts({IDOK});
             Ok(&dialog)->click();
