@@ -309,9 +309,9 @@ TEST_F(SafeRecoveryTest, ALiveSaveIsLeftAloneThroughASecondMountOfItsFolder) {
              faults.FailAt(Faults::Rename, 3, 0, halfWay);
              PendingFiles pending;
              for (int i = 0; i < 10; ++i) {
-                 CStdioFile out(at(first / ("f" + std::to_string(i))),
-                                CFile::modeCreate | CFile::modeWrite);
-                 out.WriteString(("new " + std::to_string(i)).c_str());
+                 const std::string number = std::to_string(i);
+                 CStdioFile out(at(first / ('f' + number)), CFile::modeCreate | CFile::modeWrite);
+                 out.WriteString(("new " + number).c_str());
                  out.Close(pending);
              }
              pending.Commit();
