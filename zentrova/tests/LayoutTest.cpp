@@ -162,7 +162,7 @@ std::string Named(const QWidget *widget) {
            widget->objectName().toStdString() + "'";
 }
 
-// A desktop's panel at the bottom of the screen, as the window tests have always had it.
+// The program on an X server under a window manager; each test puts up the panels it needs.
 class LayoutTest : public ProgramTest {
   protected:
     void SetUp() override {
