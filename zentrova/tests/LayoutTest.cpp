@@ -184,11 +184,8 @@ TEST_F(LayoutTest, OnALaptopScreenAddIsReachedAndClicked) {
     const QScreen *screen = QGuiApplication::primaryScreen();
 
     CZentrovaApp app(sources());
-    ASSERT_TRUE(app.InitInstance());
-    CMainFrame *frame = app.GetMainFrame();
-    frame->activateWindow();
-    testsupport::WaitUntil(
-        [frame] { return frame->windowHandle()->isExposed() && frame->isActiveWindow(); });
+    CMainFrame *frame = Started(app);
+    ASSERT_NE(frame, nullptr);
     // The window is inside the screen's free area, which is smaller than the frame the dialog
     // asks for.
     EXPECT_TRUE(InFreeArea(frame));
