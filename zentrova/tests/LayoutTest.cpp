@@ -345,9 +345,10 @@ TEST_F(LayoutTest, EveryDialogLiesWithinTheFreeAreaAndTakesTheClickOnItsButton) 
 
 // With a desktop's panel on any side, on a laptop's and a large screen at every scale: the main
 // window and each dialog open within the free area, frame and all, each edge counted in the
-// server's pixels, and a dialog opens centred over the main window.
+// server's pixels, and a dialog opens centred over the main window. The panels keep their
+// thickness in the server's pixels at every scale, so that the free area is a fraction of Qt's
+// pixels at a fractional scale.
 TEST_F(LayoutTest, EveryWindowOpensWithinTheFreeAreaAndDialogsOverTheMainWindow) {
-    const Desktop run = ThisRun();
     struct Panel {
         const char *name;
         XPanel::Side side;
@@ -358,7 +359,7 @@ TEST_F(LayoutTest, EveryWindowOpensWithinTheFreeAreaAndDialogsOverTheMainWindow)
                             {"dock", XPanel::Side::Left, 64}};
     for (const Panel &p : panels) {
         SCOPED_TRACE(p.name);
-        const XPanel panel(p.side, qRound(p.thickness * run.scale));
+        const XPanel panel(p.side, p.thickness);
         const QRect area = WorkArea();
         CZentrovaApp app(sources());
         CMainFrame *frame = Started(app);
