@@ -75,6 +75,15 @@ std::string Text(const QRect &r) {
            std::to_string(r.x()) + "+" + std::to_string(r.y());
 }
 
+// Whether the server shows the window at the size the program gave it, with the frame the
+// window manager put around it (frame, in the server's pixels).
+bool Decorated(const QWidget *window, const QRect &frame) {
+    const QSize shown = ShownSize(static_cast<unsigned long>(window->winId()));
+    const QSize size = window->size() * window->devicePixelRatioF();
+    return std::abs(shown.width() - size.width()) <= 1 &&
+           std::abs(shown.height() - size.height()) <= 1 && frame.height() > shown.height();
+}
+
 // Whether the window and the frame the window manager put around it lie within the free area
 // of the screen, once the window manager has decorated it and the program has fitted it; in the
 // server's pixels and in the program's.
@@ -83,13 +92,8 @@ bool InFreeArea(const QWidget *window) {
     EXPECT_FALSE(area.isEmpty()) << "no window manager";
     const auto id = static_cast<unsigned long>(window->winId());
     const auto inside = [&] {
-        // Settled: the server shows the window at the size the program gave it, decorated.
-        const QSize shown = ShownSize(id);
-        const QSize size = window->size() * window->devicePixelRatioF();
         const QRect frame = WithFrame(id);
-        return std::abs(shown.width() - size.width()) <= 1 &&
-               std::abs(shown.height() - size.height()) <= 1 && frame.height() > shown.height() &&
-               area.contains(frame) &&
+        return Decorated(window, frame) && area.contains(frame) &&
                window->screen()->availableGeometry().contains(window->frameGeometry());
     };
     if (!QTest::qWaitFor(inside, 3000))
@@ -107,13 +111,8 @@ QRect Placed(const QWidget *window) {
     int still = 0;
     const bool settled = QTest::qWaitFor(
         [&] {
-            const QSize shown = ShownSize(id);
-            const QSize size = window->size() * window->devicePixelRatioF();
             const QRect frame = WithFrame(id);
-            const bool decorated = std::abs(shown.width() - size.width()) <= 1 &&
-                                   std::abs(shown.height() - size.height()) <= 1 &&
-                                   frame.height() > shown.height();
-            still = decorated && frame == last ? still + 1 : 0;
+            still = Decorated(window, frame) && frame == last ? still + 1 : 0;
             last = frame;
             QTest::qWait(50);
             return still >= 4;

@@ -114,23 +114,18 @@ TEST_F(SafeRecoveryTest, ASetOfTwoFoldersIsFinishedWhenBothAreReachedAndNeverSpl
         // The result read at the end, and the copy's when there is one: "" when refused.
         std::string result;
     };
+    // The stick taken out while the log's folder is listed, then put back at that mount point.
+    const auto backAt = [&](const char *mountPoint) {
+        return [&, mountPoint] {
+            EXPECT_TRUE(stick.TakeOut());
+            EXPECT_TRUE(runs([&] { return list(home); }));
+            EXPECT_TRUE(stick.PutBackAt(mountPoint));
+            return stick.root();
+        };
+    };
     const Case cases[] = {
-        {"the stick out while the log's folder is listed", true,
-         [&] {
-             EXPECT_TRUE(stick.TakeOut());
-             EXPECT_TRUE(runs([&] { return list(home); }));
-             EXPECT_TRUE(stick.PutBackAt("stick"));
-             return stick.root();
-         },
-         "new out.sim"},
-        {"the stick back at another mount point", true,
-         [&] {
-             EXPECT_TRUE(stick.TakeOut());
-             EXPECT_TRUE(runs([&] { return list(home); }));
-             EXPECT_TRUE(stick.PutBackAt("LABEL1"));
-             return stick.root();
-         },
-         "new out.sim"},
+        {"the stick out while the log's folder is listed", true, backAt("stick"), "new out.sim"},
+        {"the stick back at another mount point", true, backAt("LABEL1"), "new out.sim"},
         {"the result's folder renamed while the log's is listed", false,
          [&] {
              fs::rename(plain, m_dir / "renamed");
