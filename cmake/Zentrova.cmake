@@ -18,21 +18,19 @@ function(zentrova_use_qt target)
     target_compile_options(${target} PRIVATE -fexec-charset=CP932//TRANSLIT)
 endfunction()
 
-# zentrova_add_gtest(Name [QT] [XVFB] [WM] [SCREEN WxHxD] [SCALES s ...] [RUNS WxH@s ...]
-#                   SOURCES a.cpp ... LINKS Lib ...)
+# zentrova_add_gtest(Name [QT] [XVFB] [WM] [RUNS WxH@s ...] SOURCES a.cpp ... LINKS Lib ...)
 # A GoogleTest executable registered with CTest; tests run in the binary's folder. With QT the
 # executable links QtTest and its tests run headless (offscreen platform). With XVFB as well,
 # the whole executable is one test that runs on a virtual X server (xvfb-run), in real windows,
-# on a screen of 1280x1024x24 or the one SCREEN gives; with WM under a window manager
-# (tests/support/window-manager.sh). SCALES makes it one test per desktop scale
-# (QT_SCALE_FACTOR), named Name.scale. RUNS makes it one test per screen and scale instead,
-# named Name.WxH.s: a scale such as 1.75 is set by QT_SCALE_FACTOR, one such as 168dpi by the
-# X server's Xft.dpi, as a desktop's settings set it.
+# on a screen of 1280x1024; with WM under a window manager (tests/support/window-manager.sh).
+# RUNS makes it one test per screen and scale instead, named Name.WxH.s: a scale such as 1.75
+# is set by QT_SCALE_FACTOR, one such as 168dpi by the X server's Xft.dpi, as a desktop's
+# settings set it.
 function(zentrova_add_gtest name)
     if(NOT ZENTROVA_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "QT;XVFB;WM" "SCREEN" "SOURCES;LINKS;SCALES;RUNS" ${ARGN})
+    cmake_parse_arguments(ARG "QT;XVFB;WM" "" "SOURCES;LINKS;RUNS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} ZentrovaTestSupport GTest::gtest GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
@@ -46,9 +44,6 @@ function(zentrova_add_gtest name)
         set(properties PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endif()
     if(ARG_XVFB)
-        if(NOT ARG_SCREEN)
-            set(ARG_SCREEN 1280x1024x24)
-        endif()
         set(runs)
         foreach(run ${ARG_RUNS})
             string(REPLACE "@" ";" parts ${run})
@@ -57,12 +52,7 @@ function(zentrova_add_gtest name)
             list(APPEND runs "${screen}x24@${scale}@${name}.${screen}.${scale}")
         endforeach()
         if(NOT ARG_RUNS)
-            if(NOT ARG_SCALES)
-                list(APPEND runs "${ARG_SCREEN}@0@${name}")
-            endif()
-            foreach(scale ${ARG_SCALES})
-                list(APPEND runs "${ARG_SCREEN}@${scale}@${name}.${scale}")
-            endforeach()
+            set(runs "1280x1024x24@0@${name}")
         endif()
         foreach(run ${runs})
             string(REPLACE "@" ";" parts ${run})
